@@ -503,8 +503,28 @@ sheet::EngineOptions engineOptions(const Options& options, const Environment& en
 // folder. The exports that cannot be reported are named and left out.
 int runComparison(const Options& options, std::ostream& out, std::ostream& err,
                   const Environment& environment, std::size_t jobs) {
-  sheet::ComparisonBook book(options.pdf || options.pdfOnly);
   WorkbookNames names;
+  const CivilDateTime now = environment.clock ? environment.clock() : localNow();
+  const std::string first = platform::absoluteText(options.files.front());
+  const std::string folder = first.substr(0, first.size() - platform::fileNameOf(first).size());
+  const bool pdfOnlyName = options.pdfOnly && options.output && isPdfName(*options.output);
+  const std::string name = options.output && !pdfOnlyName
+                               ? WorkbookNames::withExtension(*options.output)
+                               : names.claim(sheet::comparisonBaseName(folder, now), 1);
+  const std::string target = platform::absoluteText(name);
+  // The tags' sheets go into the workbook's file as they are ready, so that
+  // any number of tags takes the memory of a few (a writer given for tests
+  // takes the whole workbook at once).
+  std::optional<sheet::PackageFile> file;
+  if (!options.pdfOnly && !environment.writer) {
+    try {
+      file.emplace(target);
+    } catch (const std::exception& error) {
+      err << name << ": " << messageOf(error) << '\n';
+      return 1;
+    }
+  }
+  sheet::ComparisonBook book(options.pdf || options.pdfOnly, file ? &*file : nullptr);
   // The exports' reports side by side on the cores, each worker with a
   // spreadsheet application of its own; their messages in the files' order.
   std::vector<std::string> messages(options.files.size());
@@ -519,6 +539,7 @@ int runComparison(const Options& options, std::ostream& out, std::ostream& err,
                                environment, nullptr, nullptr, &book, i)
                         ? 1
                         : 0;
+      book.pass(i);  // reported or not: the exports after it need not wait for it
       messages[i] = fileErr.str();
     }
   };
@@ -541,31 +562,21 @@ int runComparison(const Options& options, std::ostream& out, std::ostream& err,
     err << "Сравнивать нечего: ни по одной выгрузке отчёт не построен.\n";
     return 1;
   }
-  const CivilDateTime now = environment.clock ? environment.clock() : localNow();
   sheet::DocumentProperties properties;
   properties.creator = platform::userName();
   const std::int64_t seconds = environment.propertiesClock
                                    ? environment.propertiesClock()
                                    : static_cast<std::int64_t>(std::time(nullptr));
   properties.created = properties.modified = seconds;
-  const std::string first = platform::absoluteText(options.files.front());
-  const std::string folder = first.substr(0, first.size() - platform::fileNameOf(first).size());
-  const bool pdfOnlyName = options.pdfOnly && options.output && isPdfName(*options.output);
-  const std::string name = options.output && !pdfOnlyName
-                               ? WorkbookNames::withExtension(*options.output)
-                               : names.claim(sheet::comparisonBaseName(folder, now), 1);
   try {
     const sheet::WorkbookModel& model = book.finish(properties);
-    const std::string target = platform::absoluteText(name);
     std::vector<std::string> saved;
-    if (!options.pdfOnly) {
-      const std::string bytes =
-          sheet::zipPackage(sheet::workbookParts(model), 1, static_cast<int>(jobs));
-      if (environment.writer) {
-        environment.writer(target, bytes);
-      } else {
-        sheet::writeFileAtomically(target, bytes);
-      }
+    if (file) {
+      file->commit(sheet::workbookParts(model), 1, static_cast<int>(jobs));
+      saved.push_back(target);
+    } else if (!options.pdfOnly) {
+      environment.writer(target,
+                         sheet::zipPackage(sheet::workbookParts(model), 1, static_cast<int>(jobs)));
       saved.push_back(target);
     }
     if (options.pdf || options.pdfOnly) {

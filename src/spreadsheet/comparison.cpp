@@ -12,6 +12,8 @@
 #include "report/summary_sheet.h"
 #include "spreadsheet/chart_figure.h"
 #include "spreadsheet/engine.h"
+#include "spreadsheet/ooxml_writer.h"
+#include "spreadsheet/package.h"
 
 namespace vexa::sheet {
 
@@ -23,6 +25,13 @@ constexpr int kBlue = 0xC07000;  // a low limit's line
 constexpr std::uint32_t kHighestFill = 0xF8CBAD;  // 0xRRGGBB: the highest maximum
 constexpr std::uint32_t kLowestFill = 0xBDD7EE;   // the lowest minimum
 constexpr double kChartHeight = 400;
+// The columns across the comparison's window that a line of a tag is thinned
+// to for the charts (at most four points each): the fewer, the more tags a
+// quantity has, within these bounds.
+constexpr int kLineColumns = 400;
+constexpr int kFewestLineColumns = 50;
+constexpr int kLineColumnsBudget = 25000;
+constexpr int kPackageLevel = 1;  // the tags' tables packed as the saved workbooks are
 constexpr double kRowPoints = 15;
 
 // The UTF-16 length of a UTF-8 sequence's character.
@@ -114,6 +123,54 @@ void widen(std::optional<double>& kept, const std::optional<double>& value, bool
   kept = !kept ? value : lowest ? std::min(*kept, *value) : std::max(*kept, *value);
 }
 
+// The points of a series, (time, value), read from the cells of its blocks
+// (one column each); a row with a time and no number breaks the line there,
+// a point of value NaN.
+std::vector<plot::Point> seriesPoints(const SheetModel& sheet, const SheetBlock& times,
+                                      const SheetBlock& values) {
+  std::vector<plot::Point> points;
+  const int rows = std::min(times.lastRow - times.firstRow, values.lastRow - values.firstRow) + 1;
+  points.reserve(static_cast<std::size_t>(std::max(rows, 0)));
+  for (int i = 0; i < rows; ++i) {
+    const Cell* time = sheet.cells.find(times.firstRow + i, times.firstColumn);
+    if (time == nullptr || time->kind != Cell::Kind::Number) {
+      continue;
+    }
+    const Cell* value = sheet.cells.find(values.firstRow + i, values.firstColumn);
+    const bool number = value != nullptr && value->kind == Cell::Kind::Number;
+    if (number || (!points.empty() && !std::isnan(points.back().y))) {
+      points.push_back({time->number, number ? value->number : std::nan("")});
+    }
+  }
+  while (!points.empty() && std::isnan(points.back().y)) {
+    points.pop_back();
+  }
+  return points;
+}
+
+// The points thinned to `columns` columns across [first, last], each run
+// between the breaks on its own, the breaks kept.
+std::vector<plot::Point> thinRuns(const std::vector<plot::Point>& points, double first, double last,
+                                  int columns) {
+  std::vector<plot::Point> out;
+  std::vector<plot::Point> run;
+  const auto flush = [&] {
+    const std::vector<plot::Point> thinned = plot::thinPoints(run, first, last, columns);
+    out.insert(out.end(), thinned.begin(), thinned.end());
+    run.clear();
+  };
+  for (const plot::Point& point : points) {
+    if (std::isnan(point.y)) {
+      flush();
+      out.push_back(point);
+    } else {
+      run.push_back(point);
+    }
+  }
+  flush();
+  return out;
+}
+
 }  // namespace
 
 std::string sheetNameFor(const std::string& fileName, std::set<std::string>& taken) {
@@ -142,56 +199,26 @@ std::string sheetNameFor(const std::string& fileName, std::set<std::string>& tak
   return candidate;
 }
 
-ComparisonBook::ComparisonBook(bool figures) : keepFigures_(figures) {}
+ComparisonBook::ComparisonBook(bool figures, PackageFile* file)
+    : keepFigures_(figures), file_(file) {}
 
 void ComparisonBook::add(std::size_t order, const std::string& fileName, int layout,
                          ReportSummary summary, const WorkbookModel& report) {
-  const std::lock_guard<std::mutex> guard(lock_);
   Added added;
   added.order = order;
   added.fileName = fileName;
-
-  // The table, its cells' formats and texts taken into this workbook.
   added.sheet = std::make_shared<SheetModel>();
-  SheetModel& sheet = *added.sheet;
   const std::string dataSheet = dataSheetOf(layout);
   const auto data = report.sheetNamed(dataSheet);
-  if (data) {
-    std::map<std::uint32_t, std::uint32_t> formats;
-    for (int r = 1; r <= data->cells.rowCount(); ++r) {
-      const std::vector<Cell>& from = data->cells.row(r);
-      if (from.empty()) {
-        continue;
-      }
-      std::vector<Cell>& to = sheet.cells.row(r, static_cast<int>(from.size()));
-      for (std::size_t c = 0; c < from.size(); ++c) {
-        Cell cell = from[c];
-        auto known = formats.find(cell.format);
-        if (known == formats.end()) {
-          CellFormat look = report.formats.at(cell.format);
-          look.numberFormat = model_.formats.internCode(report.formats.code(look.numberFormat));
-          known = formats.emplace(cell.format, model_.formats.intern(look)).first;
-        }
-        cell.format = known->second;
-        if (cell.kind == Cell::Kind::Text) {
-          cell.text = model_.texts.intern(report.texts.at(cell.text));
-        }
-        to[c] = cell;
-      }
-    }
-    sheet.columnWidths = data->columnWidths;
-    sheet.rowHeights = data->rowHeights;
-    sheet.page = data->page;
-  }
 
-  // Its chart's lines of the table's measured series, and the axes they
-  // were drawn on; their sheet and their name's cell are set once the
-  // export's place is known.
+  // Its chart's lines of the table's measured series, their points thinned,
+  // and the axes they were drawn on.
   const std::vector<const ChartModel*> charts = chartsOf(report);
   if (const ChartModel* chart = charts.empty() ? nullptr : charts.front();
       chart != nullptr && data) {
     for (const auto& drawn : chart->series) {
-      if (drawn->deleted || !drawn->values || drawn->values->sheet != dataSheet || !drawn->name) {
+      if (drawn->deleted || !drawn->values || drawn->values->sheet != dataSheet || !drawn->name ||
+          !drawn->xValues || drawn->xValues->sheet != dataSheet) {
         continue;
       }
       const Cell* nameCell = data->cells.find(drawn->name->firstRow, drawn->name->firstColumn);
@@ -212,8 +239,11 @@ void ComparisonBook::add(std::size_t order, const std::string& fileName, int lay
       line.axisGroup = 1;
       line.lineColour.reset();
       line.lineStyle.reset();
-      added.lines.push_back(
-          {measured->key, measured->name, chart->axis(2, drawn->axisGroup), std::move(line)});
+      std::vector<plot::Point> points = seriesPoints(*data, *drawn->xValues, *drawn->values);
+      points = points.empty() ? points
+                              : thinRuns(points, points.front().x, points.back().x, kLineColumns);
+      added.lines.push_back({measured->key, measured->name, chart->axis(2, drawn->axisGroup),
+                             std::move(line), std::move(points)});
     }
     added.time = chart->axis(1, 1);
   }
@@ -233,18 +263,108 @@ void ComparisonBook::add(std::size_t order, const std::string& fileName, int lay
   kept.gaps.clear();
   kept.journal.clear();
   kept.journalDays.clear();
+
+  // The formats and texts of the table taken into this workbook, in the
+  // exports' order; then the table written with them and packed.
+  constexpr std::uint32_t kUnused = 0xFFFFFFFFu;
+  Renumbering renumbered{std::vector<std::uint32_t>(report.formats.size(), kUnused),
+                         std::vector<std::uint32_t>(report.texts.size(), kUnused)};
+  if (data) {
+    for (int r = 1; r <= data->cells.rowCount(); ++r) {
+      for (const Cell& cell : data->cells.row(r)) {
+        renumbered.formats[cell.format] = 0;
+        if (cell.kind == Cell::Kind::Text) {
+          renumbered.texts[cell.text] = 0;
+        }
+      }
+    }
+  }
+  {
+    std::unique_lock<std::mutex> guard(lock_);
+    turns_.wait(guard, [&] { return turn_ >= order; });
+    for (std::size_t f = 0; f < renumbered.formats.size(); ++f) {
+      if (renumbered.formats[f] != kUnused) {
+        CellFormat look = report.formats.at(static_cast<std::uint32_t>(f));
+        look.numberFormat = model_.formats.internCode(report.formats.code(look.numberFormat));
+        renumbered.formats[f] = model_.formats.intern(look);
+      }
+    }
+    for (std::size_t t = 0; t < renumbered.texts.size(); ++t) {
+      if (renumbered.texts[t] != kUnused) {
+        renumbered.texts[t] = model_.texts.intern(report.texts.at(static_cast<std::uint32_t>(t)));
+      }
+    }
+    taken_.insert(order);
+    passLocked(order);
+  }
+  turns_.notify_all();
+  const SheetModel none;
+  const SheetModel& table = data ? *data : none;
+  added.sheet->page = table.page;
+  added.sheet->packedTextCells = textCellsOf(table);
+  added.sheet->packed = std::make_shared<PackedContent>(
+      packContent(worksheetXml(model_, table, renumbered), kPackageLevel));
+  const std::lock_guard<std::mutex> guard(lock_);
+  if (file_ != nullptr) {
+    ready_[order] = added.sheet;
+    writeReady();
+  }
   added_.push_back(std::move(added));
+}
+
+void ComparisonBook::writeReady(bool all) {
+  if (file_ == nullptr) {
+    return;
+  }
+  while (true) {
+    auto ready = all ? ready_.begin() : ready_.find(nextWrite_);
+    if (ready != ready_.end()) {
+      // «Сводка» is the first sheet, the exports' sheets follow it.
+      SheetModel& sheet = *ready->second;
+      file_->add("xl/worksheets/sheet" + std::to_string(written_ + 2) + ".xml", *sheet.packed);
+      ++written_;
+      sheet.packed.reset();
+      sheet.writtenAhead = true;
+      nextWrite_ = ready->first + 1;
+      ready_.erase(ready);
+    } else if (noSheet_.erase(nextWrite_) != 0) {
+      ++nextWrite_;
+    } else {
+      return;
+    }
+  }
+}
+
+void ComparisonBook::pass(std::size_t order) {
+  {
+    const std::lock_guard<std::mutex> guard(lock_);
+    passLocked(order);
+    if (taken_.count(order) == 0 && order >= nextWrite_) {
+      noSheet_.insert(order);
+      writeReady();
+    }
+  }
+  turns_.notify_all();
+}
+
+void ComparisonBook::passLocked(std::size_t order) {
+  if (order >= turn_) {
+    settled_.insert(order);
+  }
+  while (settled_.erase(turn_) != 0) {
+    ++turn_;
+  }
 }
 
 const WorkbookModel& ComparisonBook::finish(const DocumentProperties& properties) {
   const std::lock_guard<std::mutex> guard(lock_);
+  writeReady(true);  // those behind an export that failed on its way too
   model_.properties = properties;
-  // The exports in their order: their sheets' names, their lines' sheet and
-  // name cell (the tag on «Сводка»), the quantities' charts and the common
-  // time axis.
+  // The exports in their order: their sheets' names, their lines by
+  // quantity, and the common time axis.
   std::sort(added_.begin(), added_.end(),
             [](const Added& a, const Added& b) { return a.order < b.order; });
-  std::set<std::string> taken;
+  std::set<std::string> taken{folded(kChartPointsSheet)};
   std::vector<OverviewExport>& exports = exports_;
   exports.clear();
   figures_.clear();
@@ -255,13 +375,7 @@ const WorkbookModel& ComparisonBook::finish(const DocumentProperties& properties
     Added& added = added_[e];
     added.sheet->name = sheetNameFor(added.fileName, taken);
     model_.sheets.push_back(added.sheet);
-    const int row = static_cast<int>(e) + 2;
-    for (Line& line : added.lines) {
-      line.series.name = SheetBlock{kOverviewSheet, row, 1, row, 1};
-      line.series.values->sheet = added.sheet->name;
-      if (line.series.xValues) {
-        line.series.xValues->sheet = added.sheet->name;
-      }
+    for (const Line& line : added.lines) {
       auto quantity = std::find_if(quantities.begin(), quantities.end(),
                                    [&](const QuantityLines& q) { return q.key == line.key; });
       if (quantity == quantities.end()) {
@@ -271,7 +385,7 @@ const WorkbookModel& ComparisonBook::finish(const DocumentProperties& properties
         widen(quantity->axis.minimum, line.axis.minimum, true);
         widen(quantity->axis.maximum, line.axis.maximum, false);
       }
-      quantity->lines.push_back(line.series);
+      quantity->lines.emplace_back(static_cast<int>(e) + 2, &line);
     }
     if (added.time && !timed) {
       timeAxis = *added.time;
@@ -283,7 +397,6 @@ const WorkbookModel& ComparisonBook::finish(const DocumentProperties& properties
     exports.push_back(std::move(added.overview));
     figures_.push_back(std::move(added.figure));
   }
-  added_.clear();
   overview_ = overviewOf(exports);
   const Overview& overview = overview_;
   auto sheet = std::make_shared<SheetModel>();
@@ -414,32 +527,107 @@ const WorkbookModel& ComparisonBook::finish(const DocumentProperties& properties
     }
   }
 
-  // A chart per quantity, one below the other.
-  double chartTop = (next + 1) * kRowPoints;
+  // The lines' points on the hidden sheet, a time column and a value column
+  // for each line, headed by its tag and its quantity; each quantity's lines
+  // thinned to fewer columns the more tags it has.
+  auto points = std::make_shared<SheetModel>();
+  points->name = kChartPointsSheet;
+  points->hidden = true;
+  std::vector<std::vector<ChartSeries>> drawn(quantities.size());
+  int column = 1;
+  double first = 0;
+  double last = 0;
+  bool spanned = false;
+  for (const QuantityLines& quantity : quantities) {
+    for (const auto& [row, line] : quantity.lines) {
+      if (!line->points.empty()) {
+        first = spanned ? std::min(first, line->points.front().x) : line->points.front().x;
+        last = spanned ? std::max(last, line->points.back().x) : line->points.back().x;
+        spanned = true;
+      }
+    }
+  }
   for (std::size_t q = 0; q < quantities.size(); ++q) {
-    auto chart = std::make_shared<ChartModel>();
-    chart->name = "Сравнение " + std::to_string(q + 1);
-    for (const ChartSeries& line : quantities[q].lines) {
-      chart->series.push_back(std::make_shared<ChartSeries>(line));
+    const int columns =
+        std::clamp(kLineColumnsBudget / static_cast<int>(quantities[q].lines.size()),
+                   kFewestLineColumns, kLineColumns);
+    for (const auto& [row, line] : quantities[q].lines) {
+      const std::vector<plot::Point> kept = thinRuns(line->points, first, last, columns);
+      if (kept.empty() || column + 1 > kMaxColumns) {
+        continue;
+      }
+      const std::string& tag = exports[static_cast<std::size_t>(row - 2)].tag;
+      Cell& tagCell = points->cells.at(1, column);
+      tagCell.kind = Cell::Kind::Text;
+      tagCell.text = model_.texts.intern(tag);
+      Cell& nameCell = points->cells.at(1, column + 1);
+      nameCell.kind = Cell::Kind::Text;
+      nameCell.text = model_.texts.intern(quantities[q].name);
+      CellFormat timeLook;
+      timeLook.numberFormat = dateFormat;
+      const std::uint32_t timeFormat = model_.formats.intern(timeLook);
+      for (std::size_t i = 0; i < kept.size(); ++i) {
+        std::vector<Cell>& cells = points->cells.row(static_cast<int>(i) + 2, column + 1);
+        if (std::isnan(kept[i].y)) {
+          continue;  // a blank: the line breaks there
+        }
+        Cell& time = cells[static_cast<std::size_t>(column - 1)];
+        time.kind = Cell::Kind::Number;
+        time.number = kept[i].x;
+        time.format = timeFormat;
+        Cell& value = cells[static_cast<std::size_t>(column)];
+        value.kind = Cell::Kind::Number;
+        value.number = kept[i].y;
+      }
+      const int last = static_cast<int>(kept.size()) + 1;
+      ChartSeries series = line->series;
+      series.name = SheetBlock{kOverviewSheet, row, 1, row, 1};
+      series.xValues = SheetBlock{kChartPointsSheet, 2, column, last, column};
+      series.values = SheetBlock{kChartPointsSheet, 2, column + 1, last, column + 1};
+      drawn[q].push_back(std::move(series));
+      column += 2;
     }
-    for (const ChartSeries& line : limitSeries[q]) {
-      chart->series.push_back(std::make_shared<ChartSeries>(line));
+  }
+  points->columnWidths[1] = 18;
+
+  // A chart per quantity, one below the other; a quantity of more tags than
+  // a chart holds on as many charts as they need, each naming its tags.
+  double chartTop = (next + 1) * kRowPoints;
+  int charts = 0;
+  for (std::size_t q = 0; q < quantities.size(); ++q) {
+    const std::size_t room = kMaxChartSeries - limitSeries[q].size();
+    for (std::size_t first = 0; first < drawn[q].size(); first += room) {
+      const std::size_t last = std::min(first + room, drawn[q].size());
+      auto chart = std::make_shared<ChartModel>();
+      chart->name = "Сравнение " + std::to_string(++charts);
+      for (std::size_t i = first; i < last; ++i) {
+        chart->series.push_back(std::make_shared<ChartSeries>(drawn[q][i]));
+      }
+      for (const ChartSeries& line : limitSeries[q]) {
+        chart->series.push_back(std::make_shared<ChartSeries>(line));
+      }
+      chart->axis(1, 1) = timeAxis;
+      chart->axis(2, 1) = quantities[q].axis;
+      chart->axis(2, 1).hasTitle = true;
+      chart->axis(2, 1).title = quantities[q].name;
+      if (drawn[q].size() > room) {
+        chart->axis(2, 1).title +=
+            ", теги " + std::to_string(first + 1) + "–" + std::to_string(last);
+      }
+      EmbeddedChart placed;
+      placed.chart = chart;
+      placed.name = chart->name;
+      placed.left = 1;
+      placed.top = chartTop;
+      placed.width = 670;
+      placed.height = kChartHeight;
+      sheet->charts.push_back(placed);
+      chartTop += kChartHeight + 10;
     }
-    chart->axis(1, 1) = timeAxis;
-    chart->axis(2, 1) = quantities[q].axis;
-    chart->axis(2, 1).hasTitle = true;
-    chart->axis(2, 1).title = quantities[q].name;
-    EmbeddedChart placed;
-    placed.chart = chart;
-    placed.name = chart->name;
-    placed.left = 1;
-    placed.top = chartTop;
-    placed.width = 670;
-    placed.height = kChartHeight;
-    sheet->charts.push_back(placed);
-    chartTop += kChartHeight + 10;
   }
   model_.sheets.insert(model_.sheets.begin(), sheet);
+  model_.sheets.push_back(points);
+  added_.clear();
   return model_;
 }
 

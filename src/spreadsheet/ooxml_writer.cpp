@@ -266,8 +266,10 @@ std::string rowSpans(const CellStore& cells, int from, int to) {
   return std::to_string(first) + ":" + std::to_string(last);
 }
 
+// With `renumbered`, the cells' formats and texts are written by their
+// numbers in another workbook's tables.
 std::string worksheetPart(const WorkbookModel& model, const SheetModel& sheet, bool selected,
-                          int drawingRelation) {
+                          int drawingRelation, const Renumbering* renumbered = nullptr) {
   CellBlock used;
   const bool any = usedBlock(sheet.cells, used);
   XmlWriter x;
@@ -352,9 +354,11 @@ std::string worksheetPart(const WorkbookModel& model, const SheetModel& sheet, b
       out += columnNames[c];
       out += rowNumber;
       out += '"';
-      if (cell.format != 0) {
+      const std::uint32_t format =
+          renumbered != nullptr ? renumbered->formats[cell.format] : cell.format;
+      if (format != 0) {
         out += " s=\"";
-        appendInteger(out, cell.format);
+        appendInteger(out, format);
         out += '"';
       }
       switch (cell.kind) {
@@ -365,7 +369,7 @@ std::string worksheetPart(const WorkbookModel& model, const SheetModel& sheet, b
           break;
         case Cell::Kind::Text:
           out += " t=\"s\"><v>";
-          appendInteger(out, cell.text);
+          appendInteger(out, renumbered != nullptr ? renumbered->texts[cell.text] : cell.text);
           out += "</v></c>";
           break;
         case Cell::Kind::Empty:
@@ -550,6 +554,15 @@ std::string appPropertiesPart(const WorkbookModel& model) {
 
 }  // namespace
 
+std::string worksheetXml(const WorkbookModel& model, const SheetModel& sheet,
+                         const Renumbering& renumbered) {
+  return worksheetPart(model, sheet, false, 0, &renumbered);
+}
+
+std::size_t textCellsOf(const SheetModel& sheet) {
+  return textCellCount(sheet.cells);
+}
+
 std::string columnName(int column) {
   std::string name;
   while (column > 0) {
@@ -600,10 +613,15 @@ std::vector<PackagePart> workbookParts(const WorkbookModel& model) {
       if (!sheet->charts.empty()) {
         drawing = charts.addWorksheetDrawing(*sheet, model, parts, overrides);
       }
-      textCells += textCellCount(sheet->cells);
-      parts.push_back({part, {}, [&model, sheet, first, relation = drawing.empty() ? 0 : 1] {
-                         return worksheetPart(model, *sheet, first, relation);
-                       }});
+      if (sheet->packed || sheet->writtenAhead) {
+        textCells += sheet->packedTextCells;
+        parts.push_back({part, {}, {}, sheet->packed, sheet->writtenAhead});
+      } else {
+        textCells += textCellCount(sheet->cells);
+        parts.push_back({part, {}, [&model, sheet, first, relation = drawing.empty() ? 0 : 1] {
+                           return worksheetPart(model, *sheet, first, relation);
+                         }});
+      }
       if (!drawing.empty()) {
         parts.push_back(
             {"xl/worksheets/_rels/sheet" + std::to_string(worksheetNumber) + ".xml.rels",
@@ -617,8 +635,11 @@ std::vector<PackagePart> workbookParts(const WorkbookModel& model) {
     definedNames += printNames(*sheet, sheetId - 1);
     sheetsXml += "<sheet name=\"";
     appendEscapedAttribute(sheetsXml, sheet->name);
-    sheetsXml += "\" sheetId=\"" + std::to_string(sheetId) + "\" r:id=\"rId" +
-                 std::to_string(workbookRelations.size()) + "\"/>";
+    sheetsXml += "\" sheetId=\"" + std::to_string(sheetId) + "\"";
+    if (sheet->hidden) {
+      sheetsXml += " state=\"hidden\"";
+    }
+    sheetsXml += " r:id=\"rId" + std::to_string(workbookRelations.size()) + "\"/>";
     first = false;
   }
 

@@ -27,6 +27,21 @@ inline constexpr std::string_view kApplicationName = "Vexa_Сhart";
 inline constexpr std::string_view kPackageApplication = "Microsoft Excel";
 inline constexpr std::string_view kPackageApplicationVersion = "12.0000";
 
+// The numbers in another workbook's tables of a sheet's cell formats and
+// texts, by their numbers in its own.
+struct Renumbering {
+  std::vector<std::uint32_t> formats;
+  std::vector<std::uint32_t> texts;
+};
+
+// The part of a worksheet of `model` without charts that is not its first,
+// and the number of its text cells (the shared strings' uses): for a sheet
+// packed ahead of the package. The worksheet itself may be another
+// workbook's, its formats and texts renumbered.
+std::string worksheetXml(const WorkbookModel& model, const SheetModel& sheet,
+                         const Renumbering& renumbered);
+std::size_t textCellsOf(const SheetModel& sheet);
+
 // Every part of the workbook's package, [Content_Types].xml first. The
 // sheets and charts are built when the package is assembled: `model` must
 // stay unchanged until then.

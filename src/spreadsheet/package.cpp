@@ -42,14 +42,6 @@ void put32(std::string& out, std::uint32_t value) {
   put16(out, value >> 16);
 }
 
-// One part as it goes into the package.
-struct PackedPart {
-  std::string data;  // deflated, or the part's own bytes when stored
-  std::size_t size = 0;
-  bool deflated = false;
-  std::uint32_t crc = 0;
-};
-
 struct CompressorDeleter {
   void operator()(libdeflate_compressor* compressor) const {
     libdeflate_free_compressor(compressor);
@@ -57,7 +49,7 @@ struct CompressorDeleter {
 };
 using Compressor = std::unique_ptr<libdeflate_compressor, CompressorDeleter>;
 
-void pack(std::string content, libdeflate_compressor* compressor, PackedPart& packed) {
+void pack(std::string content, libdeflate_compressor* compressor, PackedContent& packed) {
   packed.size = content.size();
   packed.crc = libdeflate_crc32(0, content.data(), content.size());
   if (!content.empty()) {
@@ -66,6 +58,7 @@ void pack(std::string content, libdeflate_compressor* compressor, PackedPart& pa
                                                          packed.data.data(), packed.data.size());
     if (size > 0 && size < content.size()) {
       packed.data.resize(size);
+      packed.data.shrink_to_fit();  // the room deflate might have needed goes
       packed.deflated = true;
       return;
     }
@@ -76,8 +69,8 @@ void pack(std::string content, libdeflate_compressor* compressor, PackedPart& pa
 // Builds and packs every part on up to `threads` threads: the parts that are
 // built here first (the sheets and charts, the large ones), then the others,
 // the largest first.
-std::vector<PackedPart> packAll(const std::vector<PackagePart>& parts, int level,
-                                unsigned threads) {
+std::vector<PackedContent> packAll(const std::vector<PackagePart>& parts, int level,
+                                   unsigned threads) {
   std::vector<std::size_t> order(parts.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     order[i] = i;
@@ -90,7 +83,7 @@ std::vector<PackedPart> packAll(const std::vector<PackagePart>& parts, int level
     }
     return parts[a].content.size() > parts[b].content.size();
   });
-  std::vector<PackedPart> packed(parts.size());
+  std::vector<PackedContent> packed(parts.size());
   std::atomic<std::size_t> next{0};
   std::mutex failureLock;
   std::exception_ptr failure;
@@ -102,7 +95,9 @@ std::vector<PackedPart> packAll(const std::vector<PackagePart>& parts, int level
       }
       for (std::size_t i = next++; i < order.size(); i = next++) {
         const PackagePart& part = parts[order[i]];
-        pack(part.build ? part.build() : part.content, compressor.get(), packed[order[i]]);
+        if (!part.packed && !part.ahead) {
+          pack(part.build ? part.build() : part.content, compressor.get(), packed[order[i]]);
+        }
       }
     } catch (...) {
       const std::lock_guard<std::mutex> lock(failureLock);
@@ -128,96 +123,139 @@ std::vector<PackedPart> packAll(const std::vector<PackagePart>& parts, int level
 
 }  // namespace
 
+PackedContent packContent(std::string content, int level) {
+  Compressor compressor(libdeflate_alloc_compressor(level));
+  if (!compressor) {
+    throw std::bad_alloc();
+  }
+  PackedContent packed;
+  pack(std::move(content), compressor.get(), packed);
+  return packed;
+}
+
 SaveError::SaveError(std::string_view path, std::string_view reason)
     : std::runtime_error(saveMessage(path, reason)) {}
 
-std::string zipPackage(const std::vector<PackagePart>& parts, int level, int threadLimit) {
-  if (level < 1 || level > 12) {
-    packageFailure("недопустимая степень сжатия " + std::to_string(level));
-  }
-  if (parts.size() >= 0xFFFFu) {
-    packageFailure("слишком много частей");
-  }
-  std::size_t built = 0;
-  for (const PackagePart& part : parts) {
-    built += part.build ? 1 : 0;
-  }
-  // A thread for each part that is built here, as far as the cores go.
-  const unsigned cores = threadLimit > 0 ? static_cast<unsigned>(threadLimit)
-                                         : std::max(std::thread::hardware_concurrency(), 1u);
-  const unsigned threads = std::clamp(static_cast<unsigned>(built), 1u, cores);
-  const std::vector<PackedPart> packed = packAll(parts, level, threads);
+namespace {
 
-  // Entries dated 1980-01-01 00:00, the earliest a zip can hold, as the
-  // spreadsheet writes them.
-  constexpr std::uint32_t kDosTime = 0;
-  constexpr std::uint32_t kDosDate = (1 << 5) | 1;
-  std::size_t expected = 22;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    expected += packed[i].data.size() + 2 * parts[i].name.size() + 76;
-  }
-  std::string bytes;
-  bytes.reserve(expected);
-  std::string directory;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const PackagePart& part = parts[i];
-    const PackedPart& p = packed[i];
-    if (p.size >= 0xFFFFFFFFu || part.name.size() > 0xFFFFu) {
-      packageFailure("часть " + part.name + " слишком велика");
+// Entries dated 1980-01-01 00:00, the earliest a zip can hold, as the
+// spreadsheet writes them.
+constexpr std::uint32_t kDosTime = 0;
+constexpr std::uint32_t kDosDate = (1 << 5) | 1;
+
+// The entries of a zip: each part's local header (followed by its bytes)
+// and its central directory record, at `offset` in the package.
+class ZipEntries {
+ public:
+  // The local header of `name` at `offset`, recorded for the directory.
+  std::string header(const std::string& name, const PackedContent& p, std::size_t offset) {
+    if (p.size >= 0xFFFFFFFFu || name.size() > 0xFFFFu) {
+      packageFailure("часть " + name + " слишком велика");
     }
-    if (bytes.size() >= 0xFFFFFFFFu - p.data.size() - part.name.size() - 30) {
+    if (offset >= 0xFFFFFFFFu - p.data.size() - name.size() - 30) {
       packageFailure("книга больше 4 ГБ");
     }
-    const auto offset = static_cast<std::uint32_t>(bytes.size());
-    const std::uint32_t method = p.deflated ? 8 : 0;
-    const auto packedSize = static_cast<std::uint32_t>(p.data.size());
-    const auto size = static_cast<std::uint32_t>(p.size);
-    const auto nameSize = static_cast<std::uint32_t>(part.name.size());
-
+    if (++count_ >= 0xFFFFu) {
+      packageFailure("слишком много частей");
+    }
     // The fields that the local header and the central directory share:
     // version needed (2.0, deflate), flags, method, time, date, CRC, sizes,
     // name length and extra field length.
     const auto shared = [&](std::string& out) {
       put16(out, 20);
       put16(out, 0);
-      put16(out, method);
+      put16(out, p.deflated ? 8 : 0);
       put16(out, kDosTime);
       put16(out, kDosDate);
       put32(out, p.crc);
-      put32(out, packedSize);
-      put32(out, size);
-      put16(out, nameSize);
+      put32(out, static_cast<std::uint32_t>(p.data.size()));
+      put32(out, static_cast<std::uint32_t>(p.size));
+      put16(out, static_cast<std::uint32_t>(name.size()));
       put16(out, 0);
     };
-    put32(bytes, 0x04034B50);  // local file header
-    shared(bytes);
-    bytes += part.name;
-    bytes += p.data;
+    std::string local;
+    put32(local, 0x04034B50);  // local file header
+    shared(local);
+    local += name;
 
-    put32(directory, 0x02014B50);  // central directory header
-    put16(directory, 20);          // made by: 2.0, MS-DOS
-    shared(directory);
-    put16(directory, 0);  // comment
-    put16(directory, 0);  // disk
-    put16(directory, 0);  // internal attributes
-    put32(directory, 0);  // external attributes
-    put32(directory, offset);
-    directory += part.name;
+    put32(directory_, 0x02014B50);  // central directory header
+    put16(directory_, 20);          // made by: 2.0, MS-DOS
+    shared(directory_);
+    put16(directory_, 0);  // comment
+    put16(directory_, 0);  // disk
+    put16(directory_, 0);  // internal attributes
+    put32(directory_, 0);  // external attributes
+    put32(directory_, static_cast<std::uint32_t>(offset));
+    directory_ += name;
+    return local;
   }
-  if (bytes.size() + directory.size() >= 0xFFFFFFFFu) {
-    packageFailure("книга больше 4 ГБ");
+
+  // The central directory and its end, for a package whose entries take
+  // `size` bytes.
+  std::string directory(std::size_t size) const {
+    if (size + directory_.size() >= 0xFFFFFFFFu) {
+      packageFailure("книга больше 4 ГБ");
+    }
+    std::string out = directory_;
+    put32(out, 0x06054B50);  // end of central directory
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, count_);
+    put16(out, count_);
+    put32(out, static_cast<std::uint32_t>(directory_.size()));
+    put32(out, static_cast<std::uint32_t>(size));
+    put16(out, 0);  // comment
+    return out;
   }
-  const auto directoryOffset = static_cast<std::uint32_t>(bytes.size());
-  const auto directorySize = static_cast<std::uint32_t>(directory.size());
-  bytes += directory;
-  put32(bytes, 0x06054B50);  // end of central directory
-  put16(bytes, 0);
-  put16(bytes, 0);
-  put16(bytes, static_cast<std::uint32_t>(parts.size()));
-  put16(bytes, static_cast<std::uint32_t>(parts.size()));
-  put32(bytes, directorySize);
-  put32(bytes, directoryOffset);
-  put16(bytes, 0);  // comment
+
+ private:
+  std::string directory_;
+  std::uint32_t count_ = 0;
+};
+
+// The threads for packing `parts`: one for each part that is built here, as
+// far as the cores go.
+unsigned packingThreads(const std::vector<PackagePart>& parts, int threadLimit) {
+  std::size_t built = 0;
+  for (const PackagePart& part : parts) {
+    built += part.build ? 1 : 0;
+  }
+  const unsigned cores = threadLimit > 0 ? static_cast<unsigned>(threadLimit)
+                                         : std::max(std::thread::hardware_concurrency(), 1u);
+  return std::clamp(static_cast<unsigned>(built), 1u, cores);
+}
+
+void checkLevel(int level) {
+  if (level < 1 || level > 12) {
+    packageFailure("недопустимая степень сжатия " + std::to_string(level));
+  }
+}
+
+}  // namespace
+
+std::string zipPackage(const std::vector<PackagePart>& parts, int level, int threadLimit) {
+  checkLevel(level);
+  for (const PackagePart& part : parts) {
+    if (part.ahead) {
+      throw std::logic_error("a part written ahead into another package");
+    }
+  }
+  const std::vector<PackedContent> packed =
+      packAll(parts, level, packingThreads(parts, threadLimit));
+  std::size_t expected = 22;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    expected += (parts[i].packed ? *parts[i].packed : packed[i]).data.size() +
+                2 * parts[i].name.size() + 76;
+  }
+  std::string bytes;
+  bytes.reserve(expected);
+  ZipEntries entries;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const PackedContent& p = parts[i].packed ? *parts[i].packed : packed[i];
+    bytes += entries.header(parts[i].name, p, bytes.size());
+    bytes += p.data;
+  }
+  bytes += entries.directory(bytes.size());
   return bytes;
 }
 
@@ -314,56 +352,133 @@ bool isFolder(const fs::path& file) {
   return fs::is_directory(file, ignored);
 }
 
+// The temporary file in the folder of the file a save to `path` replaces,
+// where the save writes its bytes before the file takes the path's name; it
+// goes unless the save finishes.
+class StagedSave {
+ public:
+  explicit StagedSave(const std::string& path) : path_(path), target_(savedFile(path)) {
+    if (isFolder(target_)) {
+      throw SaveError(path, writeReason(EISDIR));
+    }
+    if (const int refused = platform::checkReplaceable(target_)) {
+      throw SaveError(path, writeReason(refused));
+    }
+    removeStaleTemporaries(target_);
+    static std::atomic<unsigned> counter{0};
+    int created = EEXIST;
+    for (int attempt = 0; attempt < 100 && created == EEXIST; ++attempt) {
+      temporary_ = folderOf(target_) / platform::pathOf("." + nameOf(target_) + ".tmp" +
+                                                        std::to_string(platform::currentProcess()) +
+                                                        "-" + std::to_string(counter++));
+      created = out_.create(temporary_);
+    }
+    if (created != 0) {
+      throw SaveError(path, writeReason(created));
+    }
+    out_.keepPermissionsOf(target_);
+    open_ = true;
+  }
+  StagedSave(const StagedSave&) = delete;
+  StagedSave& operator=(const StagedSave&) = delete;
+  ~StagedSave() {
+    if (open_) {
+      out_.close();
+      platform::removeFile(temporary_);
+    }
+  }
+
+  int write(std::string_view bytes) { return out_.write(bytes); }
+
+  // The file on the disk (unless only staged), closed and given the path's
+  // name; or, after a `failure` (0: none) or one here, removed, and the
+  // failure raised as a SaveError.
+  void finish(int failure, Durability durability) {
+    if (failure == 0 && durability == Durability::OnDisk) {
+      failure = out_.flushToDisk();
+    }
+    if (const int closed = out_.close(); failure == 0) {
+      failure = closed;
+    }
+    open_ = false;
+    if (failure == 0) {
+      failure = platform::replaceFile(temporary_, target_);
+    }
+    if (failure != 0) {
+      platform::removeFile(temporary_);
+      throw SaveError(path_, writeReason(failure));
+    }
+  }
+
+ private:
+  std::string path_;
+  fs::path target_;
+  fs::path temporary_;
+  platform::OutputFile out_;
+  bool open_ = false;
+};
+
 }  // namespace
 
 void writeFileAtomically(const std::string& path, std::string_view bytes,
                          const std::function<void()>& midway, Durability durability) {
-  const fs::path target = savedFile(path);
-  if (isFolder(target)) {
-    throw SaveError(path, writeReason(EISDIR));
-  }
-  if (const int refused = platform::checkReplaceable(target)) {
-    throw SaveError(path, writeReason(refused));
-  }
-  removeStaleTemporaries(target);
-
-  static std::atomic<unsigned> counter{0};
-  fs::path temporary;
-  platform::OutputFile out;
-  int created = EEXIST;
-  for (int attempt = 0; attempt < 100 && created == EEXIST; ++attempt) {
-    temporary = folderOf(target) / platform::pathOf("." + nameOf(target) + ".tmp" +
-                                                    std::to_string(platform::currentProcess()) +
-                                                    "-" + std::to_string(counter++));
-    created = out.create(temporary);
-  }
-  if (created != 0) {
-    throw SaveError(path, writeReason(created));
-  }
-  out.keepPermissionsOf(target);
-
+  StagedSave save(path);
   int failure = 0;
   if (midway) {
-    failure = out.write(bytes.substr(0, bytes.size() / 2));
+    failure = save.write(bytes.substr(0, bytes.size() / 2));
     midway();
     bytes.remove_prefix(bytes.size() / 2);
   }
   if (failure == 0) {
-    failure = out.write(bytes);
+    failure = save.write(bytes);
   }
-  if (failure == 0 && durability == Durability::OnDisk) {
-    failure = out.flushToDisk();
+  save.finish(failure, durability);
+}
+
+struct PackageFile::State {
+  explicit State(const std::string& path) : save(path) {}
+  StagedSave save;
+  ZipEntries entries;
+  std::size_t size = 0;
+  int failure = 0;
+  std::mutex lock;
+
+  void put(const std::string& name, const PackedContent& part) {
+    if (failure != 0) {
+      return;
+    }
+    const std::string header = entries.header(name, part, size);
+    failure = save.write(header);
+    if (failure == 0) {
+      failure = save.write(part.data);
+    }
+    size += header.size() + part.data.size();
   }
-  if (const int closed = out.close(); failure == 0) {
-    failure = closed;
+};
+
+PackageFile::PackageFile(const std::string& path) : state_(std::make_unique<State>(path)) {}
+
+PackageFile::~PackageFile() = default;
+
+void PackageFile::add(const std::string& name, const PackedContent& part) {
+  const std::lock_guard<std::mutex> guard(state_->lock);
+  state_->put(name, part);
+}
+
+void PackageFile::commit(const std::vector<PackagePart>& parts, int level, int threadLimit) {
+  checkLevel(level);
+  const std::vector<PackedContent> packed =
+      packAll(parts, level, packingThreads(parts, threadLimit));
+  const std::lock_guard<std::mutex> guard(state_->lock);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (!parts[i].ahead) {
+      state_->put(parts[i].name, parts[i].packed ? *parts[i].packed : packed[i]);
+    }
   }
-  if (failure == 0) {
-    failure = platform::replaceFile(temporary, target);
+  if (state_->failure == 0) {
+    state_->failure = state_->save.write(state_->entries.directory(state_->size));
   }
-  if (failure != 0) {
-    platform::removeFile(temporary);
-    throw SaveError(path, writeReason(failure));
-  }
+  state_->save.finish(state_->failure, Durability::OnDisk);
 }
 
 std::string stagingNameFor(const std::string& path) {

@@ -2,13 +2,28 @@
 // failed or interrupted save never leaves a half-written file behind.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vexa::sheet {
+
+// A part's bytes as they go into the package: deflated, or the bytes
+// themselves where deflate would not make them smaller.
+struct PackedContent {
+  std::string data;
+  std::size_t size = 0;  // of the part's own bytes
+  bool deflated = false;
+  std::uint32_t crc = 0;
+};
+
+// `content` packed at `level` (1 fastest to 12 smallest), as the package
+// packs its parts: for a part made and packed ahead of the package.
+PackedContent packContent(std::string content, int level);
 
 struct PackagePart {
   std::string name;     // path inside the package, "xl/workbook.xml"
@@ -17,6 +32,10 @@ struct PackagePart {
   // parts (sheets, charts) are built and deflated side by side on the
   // machine's cores. It may only read what it was given.
   std::function<std::string()> build = {};
+  // Or the part already packed.
+  std::shared_ptr<const PackedContent> packed = {};
+  // Or the part already written into the package's file (PackageFile).
+  bool ahead = false;
 };
 
 // A save that failed; the text names the file and the reason.
@@ -30,6 +49,30 @@ class SaveError : public std::runtime_error {
 // smaller. Parts are built and deflated on up to `threads` threads (0: as
 // many as the machine has cores).
 std::string zipPackage(const std::vector<PackagePart>& parts, int level, int threads = 0);
+
+// A package written into its file part by part, as the parts are ready, so
+// that large parts need not all be held: through a temporary file in the
+// same folder that takes the path's name once committed, as
+// writeFileAtomically writes; the temporary file goes when the package is
+// never committed. Raises SaveError.
+class PackageFile {
+ public:
+  explicit PackageFile(const std::string& path);
+  ~PackageFile();
+  PackageFile(const PackageFile&) = delete;
+  PackageFile& operator=(const PackageFile&) = delete;
+
+  // The part `name`, next in the file (from any thread). A failure to write
+  // is raised by commit.
+  void add(const std::string& name, const PackedContent& part);
+  // The parts that were not written ahead, built and packed as zipPackage
+  // does, then the package's directory; the file on the disk and in place.
+  void commit(const std::vector<PackagePart>& parts, int level, int threads = 0);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // Whether a save waits for its bytes to reach the disk before the file takes
 // its name: a file that is only a stage on the way to another name need not.

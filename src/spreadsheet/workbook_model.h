@@ -145,10 +145,19 @@ struct PageSetupModel {
   std::string footer;
 };
 
+struct PackedContent;
+
 struct SheetModel {
   std::string name;
   bool chartSheet = false;
   bool removed = false;  // a chart sheet whose chart moved into a worksheet
+  bool hidden = false;   // not shown among the tabs
+  // A worksheet whose part was written and packed ahead of the package (its
+  // cells are not held here): the part, or whether it is already in the
+  // package's file; and the number of its text cells.
+  std::shared_ptr<const PackedContent> packed;
+  bool writtenAhead = false;
+  std::size_t packedTextCells = 0;
   CellStore cells;
   std::map<int, double> columnWidths;  // column → width in characters
   std::map<int, double> rowHeights;    // row → height in points, where it was set

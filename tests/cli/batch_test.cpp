@@ -358,7 +358,43 @@ TEST_F(BatchTest, ComparisonWorkbookHoldsEachTagsTable) {
   ASSERT_EQ(parts.count("xl/charts/chart3.xml"), 0u);
   EXPECT_EQ(testing::occurrences(parts.at("xl/charts/chart1.xml"), "<c:ser>"), 5);
   EXPECT_EQ(testing::occurrences(parts.at("xl/charts/chart2.xml"), "<c:ser>"), 2);
-  EXPECT_NE(parts.at("xl/charts/chart1.xml").find("'морозильник (2)'!$A$2:$A$"), std::string::npos);
+  EXPECT_NE(parts.at("xl/charts/chart1.xml").find("'Точки графиков'!$C$2:$C$"), std::string::npos);
+}
+
+// The charts of «Сводка» draw each tag from a few points of its table kept
+// on a hidden last sheet, its highest and lowest readings among them; and the
+// workbook is the same however many exports were reported side by side.
+TEST_F(BatchTest, ComparisonChartsKeepEachTagsExtremes) {
+  std::string text = "Date/Time,Temperature (C),Moisture (%),Battery (Volts)\n";
+  char line[96];
+  for (int i = 0; i < 20000; ++i) {
+    const double value = i == 12345 ? 31.5 : i == 777 ? -18.25 : 5 + (i % 10) * 0.1;
+    std::snprintf(line, sizeof line, "2021-01-%02dT%02d:%02d:00+03:00,%.2f,40.0,3.01\n",
+                  1 + i / 1440, i / 60 % 24, i % 60, value);
+    text += line;
+  }
+  const std::string a = file("a.csv", text);
+  const std::string b = file("b.csv", kClimate);
+  const std::string c = file("c.csv",
+                             "Date/Time,Temperature(C),Battery(Volts)\n"
+                             "2021-01-02T10:30:00+03:00,4.5,3.0\n");
+  std::map<std::string, std::string> books[2];
+  for (const int jobs : {1, 2}) {
+    const std::string saved = (dir.path() / ("c" + std::to_string(jobs) + ".xlsx")).string();
+    ASSERT_EQ(run({"-j", std::to_string(jobs), "--compare", "--output", saved, c, a, b}), 0)
+        << err.str();
+    books[jobs - 1] = testing::readPackage(saved);
+    books[jobs - 1].erase("docProps/core.xml");  // the time of the save
+  }
+  EXPECT_EQ(books[0], books[1]);
+  const auto& parts = books[0];
+  EXPECT_NE(
+      parts.at("xl/workbook.xml").find("name=\"Точки графиков\" sheetId=\"5\" state=\"hidden\""),
+      std::string::npos);
+  const std::string& points = parts.at("xl/worksheets/sheet5.xml");
+  EXPECT_NE(points.find("<v>31.5</v>"), std::string::npos);
+  EXPECT_NE(points.find("<v>-18.25</v>"), std::string::npos);
+  EXPECT_LT(testing::occurrences(points, "<row "), 2000);
 }
 
 // Three overlapping downloads of one tag, joined, give the report of one

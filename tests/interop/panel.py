@@ -147,11 +147,49 @@ def expected_summary(case):
 
 def expected_sheets(case):
     """{sheet number: expected grid}: the data sheet and the summary; the
-    sheet not named stays empty. A comparison: every sheet's cells."""
+    sheet not named stays empty. A comparison: every sheet's cells; a sheet
+    given as null (the charts' points) must read as its part holds it."""
     if case.get("kind") == "comparison":
-        return {n: [[expected_value(text) for text in row] for row in grid]
+        return {n: [[expected_value(text) for text in row] for row in grid] if grid is not None
+                else written_grid(case["workbook"], n)
                 for n, grid in enumerate(case["sheet_cells"], start=1)}
     return {case["sheet"]: expected_grid(case), 3: expected_summary(case)}
+
+
+def written_grid(workbook, n):
+    """The cells of the n-th worksheet as its part holds them, as expected
+    values: texts, numbers, and date-times where the cell's number format is
+    one (in seconds since EPOCH)."""
+    with zipfile.ZipFile(workbook) as package:
+        sheet = ET.fromstring(package.read(f"xl/worksheets/sheet{n}.xml"))
+        styles = ET.fromstring(package.read("xl/styles.xml"))
+        texts = ["".join(t.text or "" for t in si.iter(q("main", "t")))
+                 for si in ET.fromstring(package.read("xl/sharedStrings.xml"))]
+    codes = {int(f.get("numFmtId")): f.get("formatCode") for f in styles.iter(q("main", "numFmt"))}
+    dated = []
+    for xf in styles.find(q("main", "cellXfs")):
+        number_format = int(xf.get("numFmtId", 0))
+        code = re.sub(r'"[^"]*"|\[[^]]*\]', "", codes.get(number_format, ""))
+        dated.append(14 <= number_format <= 22 or any(c in code for c in "dmyh"))
+    grid = []
+    for row in sheet.iter(q("main", "row")):
+        r = int(row.get("r"))
+        while len(grid) < r:
+            grid.append([])
+        for cell in row.findall(q("main", "c")):
+            c = cell_place(cell.get("r"))[1]
+            value = cell.findtext(q("main", "v"))
+            if value is None:
+                continue
+            if cell.get("t") == "s":
+                expected = ("s", texts[int(value)])
+            elif dated[int(cell.get("s", 0))]:
+                expected = ("d", round(float(value) * 86400))
+            else:
+                expected = ("n", float(value))
+            grid[r - 1] += [("empty",)] * (c - len(grid[r - 1]))
+            grid[r - 1][c - 1] = expected
+    return grid
 
 
 def sheet_names(case):

@@ -220,7 +220,7 @@ bool writeComparison(const std::vector<std::string>& tags, const fs::path& out) 
     json += ", ";
     appendJsonText(json, vexa::stemOf(tag));
   }
-  json += "],\n \"sheet_cells\": [[";
+  json += ", \"Точки графиков\"],\n \"sheet_cells\": [[";
   for (std::size_t r = 0; r < overview.size(); ++r) {
     json += r == 0 ? "[" : ",\n  [";
     for (std::size_t c = 0; c < overview[r].size(); ++c) {
@@ -233,7 +233,7 @@ bool writeComparison(const std::vector<std::string>& tags, const fs::path& out) 
   for (const std::string& tag : tags) {
     json += ",\n " + tables[tag];
   }
-  json += "]}\n";
+  json += ",\n null]}\n";  // the charts' points: as their part holds them
   std::ofstream(out / "comparison.json", std::ios::binary) << json;
   std::printf("%s\n", workbook.c_str());
   return true;

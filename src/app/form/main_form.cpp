@@ -1278,6 +1278,7 @@ void MainForm::startComparison(StartChoices& choices) {
                                  });
     StartChoices own = choices;
     runStart(tag, own, *this, report);
+    book.pass(i);
   }
   // Saved beside the first export, as a report is; its PDF beside it.
   const CivilDateTime now = clock_();
