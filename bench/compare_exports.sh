@@ -9,11 +9,10 @@ cd "$(dirname "$0")/.."
 runs=${RUNS:-3}
 source bench/timing.sh
 bench_programs "${1:-}"
-[ -x /usr/bin/time ] || { echo "GNU time is missing (scripts/setup-tests.sh installs it)"; exit 1; }
+need_gnu_time
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-peak() { /usr/bin/time -f %M "$@" 2>&1 > /dev/null | tail -n 1; }
 
 # Tags of COUNT exports of LINES lines each, in FOLDER (one generated, the
 # others copies of it).

@@ -10,7 +10,9 @@ runs=${RUNS:-11}
 program=$build/src/vexa-chart-report
 generate=$build/bench/vexa-generate-export
 [ -x "$program" ] && [ -x "$generate" ] || { echo "build $build first (scripts/build.sh)"; exit 1; }
-[ -x /usr/bin/time ] || { echo "GNU time is missing (scripts/setup-tests.sh installs it)"; exit 1; }
+
+source bench/timing.sh
+need_gnu_time
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,7 +21,6 @@ trap 'rm -rf "$work"' EXIT
 "$generate" paired 200000 "$work/paired_200k_4.csv" 4
 "$generate" climate 32000 "$work/climate_32k.csv"
 
-source bench/timing.sh
 
 printf '%-20s %-34s %8s %8s\n' export series "wall s" "peak MB"
 measure() {

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 runs=${RUNS:-7}
 source bench/timing.sh
 bench_programs "${1:-}"
-[ -x /usr/bin/time ] || { echo "GNU time is missing (scripts/setup-tests.sh installs it)"; exit 1; }
+need_gnu_time
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -48,7 +48,6 @@ printf '12 downloads, 500 000 lines   one export %s s   joined %s s   ratio %s\n
 "$generate" climate 1000000 "$work/million.csv"
 cut_export "$work/million.csv" 1 500000 "$work/first.csv"
 cut_export "$work/million.csv" 500001 1000000 "$work/second.csv"
-peak() { /usr/bin/time -f %M "$@" 2>&1 > /dev/null | tail -n 1; }
 single=$(peak "$program" --output "$work/m.xlsx" "$work/million.csv")
 both=$(peak "$program" --join --output "$work/j.xlsx" "$work/first.csv" "$work/second.csv")
 printf '2 x 500 000 lines joined   peak %s MB   (one export of the million lines: %s MB)\n' \

@@ -20,3 +20,11 @@ bench_programs() {
   generate=$build/bench/vexa-generate-export
   [ -x "$program" ] && [ -x "$generate" ] || { echo "build $build first (scripts/build.sh)"; exit 1; }
 }
+
+# Ends the script when GNU time, which measures the peak memory, is missing.
+need_gnu_time() {
+  [ -x /usr/bin/time ] || { echo "GNU time is missing (scripts/setup-tests.sh installs it)"; exit 1; }
+}
+
+# The peak memory of a command, in kB; its output is dropped.
+peak() { /usr/bin/time -f %M "$@" 2>&1 > /dev/null | tail -n 1; }

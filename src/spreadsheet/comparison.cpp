@@ -534,6 +534,9 @@ const WorkbookModel& ComparisonBook::finish(const DocumentProperties& properties
   points->name = kChartPointsSheet;
   points->hidden = true;
   std::vector<std::vector<ChartSeries>> drawn(quantities.size());
+  CellFormat timeLook;
+  timeLook.numberFormat = dateFormat;
+  const std::uint32_t timeFormat = model_.formats.intern(timeLook);
   int column = 1;
   double first = 0;
   double last = 0;
@@ -563,9 +566,6 @@ const WorkbookModel& ComparisonBook::finish(const DocumentProperties& properties
       Cell& nameCell = points->cells.at(1, column + 1);
       nameCell.kind = Cell::Kind::Text;
       nameCell.text = model_.texts.intern(quantities[q].name);
-      CellFormat timeLook;
-      timeLook.numberFormat = dateFormat;
-      const std::uint32_t timeFormat = model_.formats.intern(timeLook);
       for (std::size_t i = 0; i < kept.size(); ++i) {
         std::vector<Cell>& cells = points->cells.row(static_cast<int>(i) + 2, column + 1);
         if (std::isnan(kept[i].y)) {
