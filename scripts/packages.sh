@@ -8,7 +8,7 @@ run() {
 install_missing() {
   local missing=() package
   for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2> /dev/null | grep -q "ok installed" ||
+    dpkg-query -W -f='${Status}' "$package" 2> /dev/null | grep "ok installed" > /dev/null ||
       missing+=("$package")
   done
   if [ "${#missing[@]}" -gt 0 ]; then

@@ -31,7 +31,7 @@ source scripts/packages.sh
 install_missing "${packages[@]}"
 
 # Cyrillic file names inside Wine need a real Russian UTF-8 locale.
-if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
+if ! locale -a 2>/dev/null | grep -ix 'ru_RU.utf8' > /dev/null; then
   run localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
 fi
 

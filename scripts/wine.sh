@@ -12,7 +12,7 @@ export WINEPREFIX=${VEXA_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/vexa-chart/
 export WINEDEBUG=${WINEDEBUG:--all}
 # No prompts to install Wine's Mono or Gecko.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-if locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
+if locale -a 2>/dev/null | grep -ix 'ru_RU.utf8' > /dev/null; then
   export LC_ALL=ru_RU.UTF-8
 fi
 if [ "${1:-}" = "--prefix" ]; then

@@ -32,7 +32,7 @@ case "$printed" in
 esac
 written=$(ls "$folder"/tag#2_freezer-*.xlsx)
 [ "$(ls "$folder"/*.xlsx | wc -l)" -eq 1 ] || fail "not one workbook: $(ls "$folder")"
-unzip -p "$written" xl/sharedStrings.xml | grep -q "Температура зонда (°C)" ||
+unzip -p "$written" xl/sharedStrings.xml | grep -F "Температура зонда (°C)" > /dev/null ||
   fail "the workbook does not hold the probe heading"
 
 # A report to a workbook marked read-only.

@@ -38,14 +38,14 @@ for file in vexa-chart.exe vexa-chart-report.exe uninstall.exe README.txt exampl
 done
 [ -f "$shortcut" ] || fail "no Start-menu entry"
 query 'HKCU\Software\Classes\Applications\vexa-chart.exe\shell\open\command' |
-  grep -q 'vexa-chart.exe" "%1"' || fail "no \"Open with\" command"
-query 'HKCU\Software\Classes\.csv\OpenWithProgids' VexaChart.csv | grep -q VexaChart.csv ||
+  grep -F 'vexa-chart.exe" "%1"' > /dev/null || fail "no \"Open with\" command"
+query 'HKCU\Software\Classes\.csv\OpenWithProgids' VexaChart.csv | grep VexaChart.csv > /dev/null ||
   fail "not offered for .csv files"
 # The registry as Wine keeps it (reg.exe prints in the console's code page):
 # the name with its Cyrillic С (U+0421).
 /usr/lib/wine/wineserver -w
 grep -a -A8 -F '[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vexa_Chart]' \
-  "$prefix/user.reg" | grep -q -F '"DisplayName"="Vexa_\x421hart"' ||
+  "$prefix/user.reg" | grep -F '"DisplayName"="Vexa_\x421hart"' > /dev/null ||
   fail "not in Programs and Features"
 
 # The installed batch program reports an example, as a user's script would.
@@ -55,14 +55,14 @@ cp "$examples/tag_climate.csv" "$work/"
 "$wine" "$installed/vexa-chart-report.exe" --pdf --output "Z:$work/report.xlsx" \
   "Z:$work/tag_climate.csv" > /dev/null 2> "$work/err" ||
   fail "the installed program: $(cat "$work/err")"
-unzip -l "$work/report.xlsx" | grep -q xl/charts/chart1.xml || fail "no chart in the report"
+unzip -l "$work/report.xlsx" | grep xl/charts/chart1.xml > /dev/null || fail "no chart in the report"
 head -c 5 "$work/report.pdf" | grep -q '%PDF-' || fail "no PDF beside the report (its fonts?)"
 
 # While the window runs, a silent uninstall removes nothing and says so.
 "$wine" "$installed/vexa-chart.exe" &
 window=$!
 for _ in $(seq 100); do
-  "$wine" cmd /c tasklist 2> /dev/null | grep -qi vexa-chart.exe && break
+  "$wine" cmd /c tasklist 2> /dev/null | grep -i vexa-chart.exe > /dev/null && break
   sleep 0.2
 done
 status=0
