@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -23,6 +24,7 @@
 #include "input/join.h"
 #include "input/messages.h"
 #include "input/open_export.h"
+#include "input/readings.h"
 #include "input/start.h"
 #include "input/text.h"
 #include "pdf/pdf_report.h"
@@ -332,6 +334,9 @@ bool isPdfName(const std::string& name) {
 struct ExportView {
   std::string shownAs;
   JoinFacts joined;
+  // What Open reads from the export, taken as the join wrote it.
+  std::optional<LoadedLines> loaded;
+  std::shared_ptr<const ExportReadings> readings;
 };
 
 // Open and Start for one file, as the window runs them; true when a workbook
@@ -351,7 +356,10 @@ bool reportFile(const std::string& file, int occurrence, const Options& options,
       return false;
     }
     Session session;  // every file starts as the program does
-    const ExportLayout layout = openExport(file, session, host);
+    const ExportLayout layout =
+        view != nullptr && view->loaded
+            ? openLoadedExport(*view->loaded, file, session, host, view->readings)
+            : openExport(file, session, host);
     if (view != nullptr) {
       session.joined = view->joined;
     }
@@ -618,7 +626,7 @@ int runJoin(const Options& options, std::ostream& out, std::ostream& err,
   std::optional<TemporaryFolder> folder;
   try {
     folder.emplace();
-    joined = joinExports(options.files, folder->path(), joinedExportName(first));
+    joined = joinExports(options.files, folder->path(), joinedExportName(first), true);
   } catch (const std::exception& error) {
     err << messageOf(error) << '\n';
     return 1;
@@ -630,6 +638,8 @@ int runJoin(const Options& options, std::ostream& out, std::ostream& err,
   view.shownAs = first.substr(0, first.size() - name.size()) + joinedExportName(first);
   view.joined = {static_cast<int>(joined.joined.size()), joined.repeatedStamps,
                  joined.differingStamps};
+  view.loaded = std::move(joined.loaded);
+  view.readings = std::move(joined.readings);
   sheet::Engine engine(engineOptions(options, environment, jobs));
   WorkbookNames names;
   const bool saved =

@@ -2,16 +2,27 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <queue>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "input/datetime.h"
 #include "input/formats.h"
 #include "input/loading.h"
 #include "input/messages.h"
+#include "input/readings.h"
+#include "input/sha256.h"
 #include "input/text.h"
 #include "platform/files.h"
 
@@ -79,98 +90,433 @@ struct Placed {
   bool timed = false;  // false: no time reads; it follows the line before it
 };
 
-// Receives every line of one export: the header kept, each other line
-// written to the file's part and placed.
-class PartWriter final : public LineSink {
- public:
-  PartWriter(const std::string& partPath, std::uint16_t file, std::vector<Placed>& placed)
-      : path_(partPath), file_(file), placed_(placed), first_(placed.size()) {}
+bool hasStateWord(std::string_view line) {
+  return std::any_of(std::begin(kStateWords), std::end(kStateWords),
+                     [&](const char* word) { return line.find(word) != std::string_view::npos; });
+}
 
-  void begin(std::size_t) override {
-    // A file read again (it changed meanwhile) starts its part again.
-    if (placed_.size() > first_) {
-      placed_.resize(first_);  // this file's lines are the last ones placed
-    }
-    first_ = placed_.size();
+// One download as its one reading found it.
+struct Download {
+  std::string file;
+  platform::FileState state;    // while it was read
+  std::string part;             // its lines, when they do not stand in it as read
+  std::vector<Placed> placed;   // where each line stands, in its order
+  std::string header;           // its header line, as UTF-8
+  int layout = kUnknownFormat;  // as the header line gives it
+  bool stateWords = false;      // a paired-column line of states
+  TextEncoding encoding = TextEncoding::Utf8;
+  std::string failure;  // why it is left out, when it is
+  // Where its lines are read back from: the file itself, or (its lines
+  // decoded from UTF-16) its part.
+  const std::string& source() const { return part.empty() ? file : part; }
+};
+
+// Receives every line of a download as it is read: the header kept, each
+// other line placed where it stands in the file, or, when it came decoded,
+// written to the download's part and placed there.
+class PartWriter final : public RawLineSink {
+ public:
+  PartWriter(Download& download, std::string partPath, std::uint16_t file)
+      : d_(download), partPath_(std::move(partPath)), file_(file) {}
+
+  void begin() override {
+    // A file read again (it changed meanwhile) starts again.
+    d_.placed.clear();
+    d_.part.clear();
     out_.close();
     out_.clear();
-    out_.open(platform::pathOf(path_), std::ios::binary | std::ios::trunc);
     offset_ = 0;
-    header.clear();
-    layout = kUnknownFormat;
+    d_.header.clear();
+    d_.layout = kUnknownFormat;
+    d_.stateWords = false;
     last_ = std::numeric_limits<Seconds>::min();
   }
 
-  void line(std::size_t index, std::string_view text) override {
+  void line(std::size_t index, std::string_view text, std::uint64_t offset) override {
     if (index == 0) {
-      header = std::string(text);
-      layout = recogniseHeader(text);
+      d_.header = std::string(text);  // decoded once the encoding is known
+      d_.layout = recogniseHeader(text);
       return;
     }
-    if (layout == kUnknownFormat || text.empty()) {
+    if (d_.layout == kUnknownFormat || text.empty()) {
       return;
     }
     Placed p;
     p.file = file_;
-    p.offset = offset_;
     p.length = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX));
-    p.timed = stampOf(layout, text, p.time);
+    p.timed = stampOf(d_.layout, text, p.time);
     if (!p.timed) {
       p.time = last_;
     }
     last_ = p.time;
-    placed_.push_back(p);
-    out_.write(text.data(), p.length);
-    offset_ += p.length;
+    if (d_.layout == kPairedNumeric && !d_.stateWords) {
+      d_.stateWords = hasStateWord(text);
+    }
+    if (offset != RawLineSink::kNotInFile) {
+      p.offset = offset;
+    } else {
+      if (d_.part.empty()) {
+        d_.part = partPath_;
+        out_.open(platform::pathOf(d_.part), std::ios::binary | std::ios::trunc);
+      }
+      p.offset = offset_;
+      out_.write(text.data(), p.length);
+      offset_ += p.length;
+    }
+    d_.placed.push_back(p);
   }
 
   void finish() {
-    out_.close();
-    if (!out_) {
-      throw FileReadError(path_, "не удалось записать временный файл");
+    if (!d_.part.empty()) {
+      out_.close();
+      if (!out_) {
+        throw FileReadError(d_.part, "не удалось записать временный файл");
+      }
     }
   }
 
-  std::string header;
-  int layout = kUnknownFormat;
-
  private:
-  std::string path_;
+  Download& d_;
+  std::string partPath_;
   std::uint16_t file_;
-  std::vector<Placed>& placed_;
   std::ofstream out_;
   std::uint64_t offset_ = 0;
   Seconds last_ = std::numeric_limits<Seconds>::min();
-  std::size_t first_ = 0;  // where this file's lines begin among the placed
 };
 
-// Reads placed lines back from the files' parts, in whatever order.
+// Reads each download once, several side by side.
+void readDownloads(const std::vector<std::string>& files, std::vector<Download>& downloads,
+                   const std::string& folder) {
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i; (i = next++) < files.size();) {
+      Download& d = downloads[i];
+      d.file = files[i];
+      if (isRefusedName(platform::absoluteText(d.file))) {
+        d.failure = d.file + ": " + std::string(kRefusedNameMessage);
+        continue;
+      }
+      try {
+        PartWriter writer(
+            d, platform::textOf(platform::pathOf(folder) / ("part-" + std::to_string(i) + ".txt")),
+            static_cast<std::uint16_t>(i));
+        d.encoding = readExportLinesOnce(d.file, writer, d.state);
+        writer.finish();
+        std::string scratch;
+        d.header = std::string(decodeLine(d.header, d.encoding, scratch));
+        if (d.layout == kUnknownFormat) {
+          d.failure = d.file + ": " + std::string(kUnknownFormatMessage);
+        }
+      } catch (const std::exception& error) {
+        d.failure = d.file + ": " + messageOf(error);
+      }
+      if (!d.failure.empty()) {
+        std::vector<Placed>().swap(d.placed);
+      }
+    }
+  };
+  const std::size_t threads =
+      std::min<std::size_t>(files.size(), std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) {
+    helpers.emplace_back(work);
+  }
+  work();
+  for (std::thread& helper : helpers) {
+    helper.join();
+  }
+}
+
+// Reads placed lines back from the downloads, a large piece at a time: the
+// lines of one download mostly come in its order.
 class PartReader {
  public:
-  explicit PartReader(const std::vector<std::string>& parts) {
-    for (const std::string& part : parts) {
-      auto& in = files_.emplace_back(platform::pathOf(part), std::ios::binary);
-      if (!in) {
-        throw FileReadError(part, "не удалось прочитать временный файл");
+  explicit PartReader(const std::vector<Download>& downloads) : downloads_(downloads) {
+    for (const Download& d : downloads) {
+      if (!d.failure.empty()) {
+        parts_.emplace_back();
+        continue;
       }
-      at_.push_back(0);
+      auto& in =
+          parts_.emplace_back(std::make_unique<platform::InputFile>(platform::pathOf(d.source())));
+      if (in->error() != 0) {
+        throw FileReadError(d.source(), "не удалось прочитать файл снова");
+      }
     }
+    pieces_.resize(downloads.size());
   }
-  const std::string& text(const Placed& p) {
-    std::ifstream& in = files_[p.file];
-    if (at_[p.file] != p.offset) {
-      in.seekg(static_cast<std::streamoff>(p.offset));
+  // The line as UTF-8; it stands until the next line of its download is read.
+  std::string_view text(const Placed& p) {
+    Piece& piece = pieces_[p.file];
+    if (p.offset < piece.from || p.offset + p.length > piece.from + piece.bytes.size()) {
+      constexpr std::size_t kPiece = std::size_t{1} << 20;
+      piece.bytes.resize(std::max<std::size_t>(kPiece, p.length));
+      std::size_t got = 0;
+      while (got < p.length) {
+        int error = 0;
+        const std::int64_t n = parts_[p.file]->readAt(
+            piece.bytes.data() + got, piece.bytes.size() - got, p.offset + got, error);
+        if (n <= 0) {
+          throw FileReadError(downloads_[p.file].source(), "не удалось прочитать файл снова");
+        }
+        got += static_cast<std::size_t>(n);
+      }
+      piece.bytes.resize(got);
+      piece.from = p.offset;
     }
-    buffer_.resize(p.length);
-    in.read(buffer_.data(), p.length);
-    at_[p.file] = p.offset + p.length;
-    return buffer_;
+    const std::string_view raw(piece.bytes.data() + (p.offset - piece.from), p.length);
+    return decodeLine(raw, downloads_[p.file].encoding, piece.scratch);
+  }
+  // Raises FileReadError when a download read back from itself changed
+  // since it was read.
+  void checkUnchanged() const {
+    for (std::size_t i = 0; i < downloads_.size(); ++i) {
+      const Download& d = downloads_[i];
+      if (!d.failure.empty() || !d.part.empty()) {
+        continue;
+      }
+      platform::FileState now;
+      int error = 0;
+      if (!parts_[i]->state(now, error) || !(now == d.state)) {
+        throw FileReadError(d.file,
+                            "файл изменился, пока выгрузки объединялись; объедините их снова");
+      }
+    }
   }
 
  private:
-  std::vector<std::ifstream> files_;
-  std::vector<std::uint64_t> at_;
-  std::string buffer_;
+  struct Piece {
+    std::uint64_t from = 0;  // where the bytes held begin
+    std::string bytes;
+    std::string scratch;
+  };
+  const std::vector<Download>& downloads_;
+  std::vector<std::unique_ptr<platform::InputFile>> parts_;
+  std::vector<Piece> pieces_;
+};
+
+// A stretch of one download's lines that stands whole in time order.
+struct Span {
+  std::uint16_t file = 0;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// The downloads' lines in time order, as stretches of each download's
+// lines; among lines of one time, the files in their order, each file's
+// lines as they stood. A download's lines are mostly in order already and
+// downloads overlap at their ends only, so a few long stretches make the
+// whole, and no line is moved.
+std::vector<Span> inTimeOrder(std::vector<Download>& downloads) {
+  const auto earlier = [](const Placed& a, const Placed& b) { return a.time < b.time; };
+  // The heads of the downloads not yet taken, earliest first (the first
+  // named among heads of one time).
+  std::vector<std::size_t> head(downloads.size(), 0);
+  const auto later = [&](std::uint16_t a, std::uint16_t b) {
+    const Seconds ta = downloads[a].placed[head[a]].time;
+    const Seconds tb = downloads[b].placed[head[b]].time;
+    return ta != tb ? ta > tb : a > b;
+  };
+  std::priority_queue<std::uint16_t, std::vector<std::uint16_t>, decltype(later)> heads(later);
+  for (std::size_t i = 0; i < downloads.size(); ++i) {
+    std::vector<Placed>& placed = downloads[i].placed;
+    if (!std::is_sorted(placed.begin(), placed.end(), earlier)) {
+      std::stable_sort(placed.begin(), placed.end(), earlier);
+    }
+    if (!placed.empty()) {
+      heads.push(static_cast<std::uint16_t>(i));
+    }
+  }
+  std::vector<Span> spans;
+  while (!heads.empty()) {
+    const std::uint16_t file = heads.top();
+    heads.pop();
+    const std::vector<Placed>& placed = downloads[file].placed;
+    const auto from = placed.begin() + static_cast<std::ptrdiff_t>(head[file]);
+    auto to = placed.end();
+    if (!heads.empty()) {
+      // Up to the next head of another download: of one time, the file
+      // named first goes first.
+      const std::uint16_t next = heads.top();
+      const Placed& bound = downloads[next].placed[head[next]];
+      to = file < next ? std::upper_bound(from, placed.end(), bound, earlier)
+                       : std::lower_bound(from, placed.end(), bound, earlier);
+    }
+    const auto end = static_cast<std::size_t>(to - placed.begin());
+    spans.push_back({file, head[file], end});
+    head[file] = end;
+    if (end < placed.size()) {
+      heads.push(file);
+    }
+  }
+  return spans;
+}
+
+// Walks the lines in time order a time at a time: `group(lines, winner)`
+// gets the lines of one time (a line whose time does not read stands
+// alone) and the file whose lines of that time stand, the last one named.
+template <class Group>
+void forEachTime(const std::vector<Download>& downloads, const std::vector<Span>& spans,
+                 Group&& group) {
+  std::vector<const Placed*> lines;
+  const auto close = [&] {
+    if (!lines.empty()) {
+      group(lines, lines.back()->file);
+      lines.clear();
+    }
+  };
+  for (const Span& span : spans) {
+    const std::vector<Placed>& placed = downloads[span.file].placed;
+    for (std::size_t k = span.begin; k < span.end; ++k) {
+      const Placed& p = placed[k];
+      if (lines.empty() || !(p.timed && lines.front()->timed && p.time == lines.front()->time)) {
+        close();
+      }
+      lines.push_back(&p);
+    }
+  }
+  close();
+}
+
+// Takes the digest of pieces of the joined export and gives their lines to
+// what Open reads, on a thread of its own beside the one that writes them.
+class PieceReader {
+ public:
+  PieceReader(LineKeeper& keeper, Sha256& hash)
+      : keeper_(keeper), hash_(hash), worker_([this] { run(); }) {}
+  ~PieceReader() {
+    end();  // what stopped the reading no longer matters
+  }
+  // `piece`: whole lines, each ended by LF. It comes back empty.
+  void give(std::string& piece) {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return queue_.size() < kQueued || stopped_; });
+    if (stopped_) {
+      piece.clear();  // finish() tells why
+      return;
+    }
+    queue_.push_back(std::move(piece));
+    if (spare_.empty()) {
+      piece = std::string();
+    } else {
+      piece = std::move(spare_.back());
+      spare_.pop_back();
+      piece.clear();
+    }
+    ready_.notify_one();
+  }
+  // Waits until every piece is read; rethrows what stopped the reading.
+  void finish() {
+    end();
+    if (failure_) {
+      std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
+  }
+
+ private:
+  static constexpr std::size_t kQueued = 4;
+  void end() {
+    {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+    }
+    ready_.notify_one();
+    if (worker_.joinable()) {
+      worker_.join();
+    }
+  }
+  void run() {
+    try {
+      for (;;) {
+        std::string piece;
+        {
+          std::unique_lock lock(mutex_);
+          ready_.wait(lock, [&] { return !queue_.empty() || ended_; });
+          if (queue_.empty()) {
+            return;
+          }
+          piece = std::move(queue_.front());
+          queue_.pop_front();
+        }
+        room_.notify_one();
+        hash_.update(piece);
+        for (std::size_t at = 0; at < piece.size();) {
+          const std::size_t stop = piece.find('\n', at);
+          keeper_.line(std::string_view(piece).substr(at, stop - at));
+          at = stop + 1;
+        }
+        std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(piece));
+      }
+    } catch (...) {
+      failure_ = std::current_exception();
+      std::lock_guard lock(mutex_);
+      queue_.clear();
+      stopped_ = true;
+      room_.notify_all();
+    }
+  }
+
+  LineKeeper& keeper_;
+  Sha256& hash_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::condition_variable room_;
+  std::deque<std::string> queue_;
+  std::vector<std::string> spare_;
+  bool ended_ = false;
+  bool stopped_ = false;
+  std::exception_ptr failure_;
+  std::thread worker_;
+};
+
+// Writes the joined export a piece at a time, taking its digest and giving
+// each piece's lines to what Open reads.
+class JoinedWriter {
+ public:
+  JoinedWriter(const std::string& path, LineKeeper* keeper)
+      : path_(path), out_(platform::pathOf(path), std::ios::binary | std::ios::trunc) {
+    if (keeper != nullptr) {
+      reader_.emplace(*keeper, hash_);
+    }
+    piece_.reserve(kPiece + 4096);
+  }
+  void line(std::string_view text) {
+    piece_.append(text);
+    piece_.push_back('\n');
+    if (piece_.size() >= kPiece) {
+      flush();
+    }
+  }
+  // The digest of the bytes written, once every line is read.
+  std::string close() {
+    flush();
+    if (reader_) {
+      reader_->finish();
+    }
+    out_.close();
+    if (!out_) {
+      throw FileReadError(path_, "не удалось записать объединённую выгрузку");
+    }
+    return hash_.finishHex();
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{1} << 20;
+  void flush() {
+    out_.write(piece_.data(), static_cast<std::streamsize>(piece_.size()));
+    if (reader_) {
+      reader_->give(piece_);
+    } else {
+      hash_.update(piece_);
+      piece_.clear();
+    }
+  }
+  const std::string& path_;
+  std::ofstream out_;
+  Sha256 hash_;  // before the reader that takes it, which goes first
+  std::optional<PieceReader> reader_;
+  std::string piece_;
 };
 
 std::string fileLabel(const std::string& file) {
@@ -187,113 +533,96 @@ std::string joinedExportName(const std::string& firstFile) {
 }
 
 JoinedExport joinExports(const std::vector<std::string>& files, const std::string& folder,
-                         const std::string& name) {
+                         const std::string& name, bool forOpen) {
   if (files.size() > UINT16_MAX) {
     throw JoinRefused("Объединить можно не больше " + std::to_string(UINT16_MAX) + " выгрузок.");
   }
   JoinedExport joined;
-  std::vector<Placed> placed;
-  std::vector<std::string> parts;
-  std::vector<std::string> readable;  // the files' names, by part
+  std::vector<Download> downloads(files.size());
+  readDownloads(files, downloads, folder);
+  const Download* first = nullptr;
   std::string firstFile;
-  int layout = kUnknownFormat;
-  bool stateWords = false;
-  for (const std::string& file : files) {
-    if (isRefusedName(platform::absoluteText(file))) {
-      joined.leftOut.push_back(file + ": " + std::string(kRefusedNameMessage));
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const Download& d = downloads[i];
+    if (!d.failure.empty()) {
+      joined.leftOut.push_back(d.failure);
       continue;
     }
-    const auto index = static_cast<std::uint16_t>(parts.size());
-    const std::string part =
-        platform::textOf(platform::pathOf(folder) / ("part-" + std::to_string(index) + ".txt"));
-    const std::size_t placedBefore = placed.size();
-    PartWriter writer(part, index, placed);
-    LoadedLines loaded;
-    try {
-      loaded = loadExportLines(file, kMaxLines, {}, &writer);
-      writer.finish();
-    } catch (const std::exception& error) {
-      placed.resize(placedBefore);
-      joined.leftOut.push_back(file + ": " + messageOf(error));
-      continue;
-    }
-    if (writer.layout == kUnknownFormat) {
-      joined.leftOut.push_back(file + ": " + std::string(kUnknownFormatMessage));
-      placed.resize(placedBefore);
-      continue;
-    }
-    const bool states = writer.layout == kPairedNumeric && containsStateWord(loaded.lines);
-    if (parts.empty()) {
-      layout = writer.layout;
-      stateWords = states;
-      joined.layout = writer.header;
-      firstFile = file;
+    if (first == nullptr) {
+      first = &d;
+      firstFile = files[i];
+      joined.layout = d.header;
     } else {
       const bool same =
-          writer.layout == layout && states == stateWords &&
-          (!isPairedColumns(layout) || trimSpaces(writer.header) == trimSpaces(joined.layout));
+          d.layout == first->layout && d.stateWords == first->stateWords &&
+          (!isPairedColumns(d.layout) || trimSpaces(d.header) == trimSpaces(first->header));
       if (!same) {
-        throw JoinRefused("Файл «" + fileLabel(file) + "» — выгрузка другого вида, чем «" +
+        throw JoinRefused("Файл «" + fileLabel(files[i]) + "» — выгрузка другого вида, чем «" +
                           fileLabel(firstFile) +
                           "»: объединяются только выгрузки одного тега одного вида.");
       }
     }
-    parts.push_back(part);
-    readable.push_back(file);
+    joined.joined.push_back(files[i]);
   }
-  if (parts.empty()) {
+  if (first == nullptr) {
     throw JoinRefused("Ни одну из выгрузок прочитать не удалось: объединять нечего.");
   }
-  joined.joined = readable;
 
-  // Time order; among lines of one time, the files in their order, each
-  // file's lines as they stood.
-  std::stable_sort(placed.begin(), placed.end(),
-                   [](const Placed& a, const Placed& b) { return a.time < b.time; });
+  const std::vector<Span> spans = inTimeOrder(downloads);
+  std::size_t kept = 0;
+  forEachTime(downloads, spans, [&](const std::vector<const Placed*>& lines, std::uint16_t winner) {
+    joined.repeatedStamps += lines.front()->file != winner ? 1 : 0;
+    kept += static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const Placed* p) { return p->file == winner; }));
+  });
 
-  PartReader reader(parts);
   joined.path = platform::textOf(platform::pathOf(folder) / platform::pathOf(name));
-  std::ofstream out(platform::pathOf(joined.path), std::ios::binary | std::ios::trunc);
-  out << joined.layout << '\n';
-  std::string kept;
-  for (std::size_t i = 0; i < placed.size();) {
-    // The lines of one time from several files: the last file's stand.
-    std::size_t end = i + 1;
-    while (end < placed.size() && placed[end].time == placed[i].time && placed[i].timed &&
-           placed[end].timed) {
-      ++end;
-    }
-    const std::uint16_t winner = placed[end - 1].file;
-    if (placed[i].file != winner) {
-      ++joined.repeatedStamps;
+  std::optional<ReadingCollector> collector;
+  std::optional<LineKeeper> keeper;
+  if (forOpen) {
+    collector.emplace();
+    keeper.emplace(joined.path, kept + 1, &*collector);
+  }
+  PartReader reader(downloads);
+  JoinedWriter out(joined.path, keeper ? &*keeper : nullptr);
+  out.line(joined.layout);
+  std::vector<std::string> winning;
+  forEachTime(downloads, spans, [&](const std::vector<const Placed*>& lines, std::uint16_t winner) {
+    if (lines.front()->file != winner) {
       // The winner's lines of this time, against each line left out.
-      std::vector<std::string> winning;
-      for (std::size_t k = i; k < end; ++k) {
-        if (placed[k].file == winner) {
-          winning.push_back(reader.text(placed[k]));
+      winning.clear();
+      for (const Placed* p : lines) {
+        if (p->file == winner) {
+          winning.emplace_back(reader.text(*p));
         }
       }
       bool differs = false;
-      for (std::size_t k = i; k < end && !differs; ++k) {
-        if (placed[k].file != winner) {
-          const std::string& text = reader.text(placed[k]);
-          differs = std::find(winning.begin(), winning.end(), text) == winning.end();
+      for (const Placed* p : lines) {
+        if (p->file != winner && !differs) {
+          differs = std::find(winning.begin(), winning.end(), reader.text(*p)) == winning.end();
         }
       }
       joined.differingStamps += differs ? 1 : 0;
       for (const std::string& text : winning) {
-        out << text << '\n';
+        out.line(text);
       }
-    } else {
-      for (std::size_t k = i; k < end; ++k) {
-        out << reader.text(placed[k]) << '\n';
-      }
+      return;
     }
-    i = end;
-  }
-  out.close();
-  if (!out) {
-    throw FileReadError(joined.path, "не удалось записать объединённую выгрузку");
+    for (const Placed* p : lines) {
+      out.line(reader.text(*p));
+    }
+  });
+  std::string digest = out.close();
+  reader.checkUnchanged();
+  if (forOpen) {
+    platform::InputFile written(platform::pathOf(joined.path));
+    platform::FileState state;
+    int error = 0;
+    if (!written.state(state, error)) {
+      throw FileReadError(joined.path, "не удалось прочитать объединённую выгрузку");
+    }
+    joined.loaded = keeper->take(std::move(digest), state);
+    joined.readings = std::make_shared<const ExportReadings>(collector->finish());
   }
   return joined;
 }

@@ -4,11 +4,17 @@
 // and Start then take as they take any other.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "input/loading.h"
+
 namespace vexa {
+
+struct ExportReadings;
 
 struct JoinedExport {
   std::string path;                  // the joined export, in a folder of its own
@@ -17,6 +23,10 @@ struct JoinedExport {
   std::vector<std::string> leftOut;  // "file: reason", one per file left out
   long long repeatedStamps = 0;      // stamps that stood in more than one file
   long long differingStamps = 0;     // of those, the ones whose values differed
+  // Asked for: what Open reads from the joined export (its kept lines, its
+  // digest and its snapshot, and every reading), taken as it was written.
+  std::optional<LoadedLines> loaded;
+  std::shared_ptr<const ExportReadings> readings;
 };
 
 // A join that cannot be made: files of different layouts, or none readable.
@@ -29,10 +39,12 @@ class JoinRefused : public std::runtime_error {
 // `name` in `folder`. A file that cannot be read, or whose header is no
 // export's, is left out and named in `leftOut`; a file of another layout
 // than the first readable one refuses the join (JoinRefused names it).
-// Memory: the lines go through files beside the joined one, and only each
-// line's time and place are held.
+// Each file is read once, several side by side. Memory: the lines go
+// through files beside the joined one, and only each line's time and place
+// are held. With `forOpen`, the joined export's lines and readings are
+// taken for Open as it is written (see openLoadedExport).
 JoinedExport joinExports(const std::vector<std::string>& files, const std::string& folder,
-                         const std::string& name);
+                         const std::string& name, bool forOpen = false);
 
 // The name of a joined export of `firstFile`: "<its stem>-объединение" and
 // its extension, so that the report of the join is named after it.

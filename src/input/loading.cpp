@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 #include "input/sha256.h"
 #include "input/system_reason.h"
@@ -204,15 +205,26 @@ constexpr std::size_t kMaxKeptBytes = std::size_t{256} << 20;
 }
 
 // Splits the bytes of a source into lines across chunk boundaries. `want(i)`
-// tells whether line i is needed; `onLine(i, text)` receives the needed ones.
-// Returns the number of lines.
+// tells whether line i is needed; `onLine(i, text)` receives the needed ones,
+// or `onLine(i, text, offset)` with where the line begins among the bytes
+// the source gives. Returns the number of lines.
 template <class Want, class OnLine>
 std::size_t splitLines(ByteSource& source, Want&& want, OnLine&& onLine, std::vector<char>& buffer,
                        std::string_view path) {
+  const auto give = [&](std::size_t index, std::string_view text, std::uint64_t offset) {
+    if constexpr (std::is_invocable_v<OnLine&, std::size_t, std::string_view, std::uint64_t>) {
+      onLine(index, text, offset);
+    } else {
+      static_cast<void>(offset);
+      onLine(index, text);
+    }
+  };
   std::size_t index = 0;
   bool lineOpen = false;   // bytes seen since the last line end
   bool pendingCR = false;  // the previous chunk ended with CR
   std::string carry;       // a needed line that spans chunks
+  std::uint64_t chunkStart = 0;
+  std::uint64_t lineStart = 0;
   for (;;) {
     const std::size_t got = source.read(buffer.data(), buffer.size());
     if (got == 0) {
@@ -225,6 +237,9 @@ std::size_t splitLines(ByteSource& source, Want&& want, OnLine&& onLine, std::ve
     }
     pendingCR = false;
     while (p < end) {
+      if (!lineOpen) {
+        lineStart = chunkStart + static_cast<std::uint64_t>(p - buffer.data());
+      }
       const char* q = findLineEnd(p, end);
       const bool needed = want(index);
       if (q == end) {
@@ -239,10 +254,10 @@ std::size_t splitLines(ByteSource& source, Want&& want, OnLine&& onLine, std::ve
       }
       if (needed) {
         if (carry.empty()) {
-          onLine(index, std::string_view(p, static_cast<std::size_t>(q - p)));
+          give(index, std::string_view(p, static_cast<std::size_t>(q - p)), lineStart);
         } else {
           carry.append(p, q);
-          onLine(index, std::string_view(carry));
+          give(index, std::string_view(carry), lineStart);
           carry.clear();
         }
       }
@@ -259,10 +274,11 @@ std::size_t splitLines(ByteSource& source, Want&& want, OnLine&& onLine, std::ve
       }
       p = q + 1;
     }
+    chunkStart += got;
   }
   if (lineOpen) {
     if (want(index)) {
-      onLine(index, std::string_view(carry));
+      give(index, std::string_view(carry), lineStart);
     }
     ++index;
   }
@@ -589,6 +605,25 @@ TextEncoding encodingFromMark(std::string_view start, std::size_t& markLength) {
   return TextEncoding::Utf8;
 }
 
+// The bytes of a source, as they are read, into a UTF-8 validator.
+class ValidatingSource final : public ByteSource {
+ public:
+  ValidatingSource(ByteSource& inner, Utf8Validator& validator)
+      : inner_(inner), validator_(validator) {}
+  std::size_t read(char* buffer, std::size_t capacity) override {
+    const std::size_t n = inner_.read(buffer, capacity);
+    validator_.feed(reinterpret_cast<const unsigned char*>(buffer), n);
+    return n;
+  }
+  void restart() override { inner_.restart(); }
+  std::uint64_t taken() const override { return inner_.taken(); }
+  std::size_t chunkSize() const override { return inner_.chunkSize(); }
+
+ private:
+  ByteSource& inner_;
+  Utf8Validator& validator_;
+};
+
 // The bytes taken from the file by each pass: equal to the file's size when
 // the file stayed as it was.
 struct PassSizes {
@@ -619,21 +654,7 @@ LoadedLines readLines(ByteSource& source, TextEncoding encoding, std::string_vie
   Utf8Validator validator;
   if (detect) {
     // Validation rides along with the count, one chunk at a time.
-    class ValidatingSource final : public ByteSource {
-     public:
-      ValidatingSource(ByteSource& inner, Utf8Validator& v) : inner_(inner), v_(v) {}
-      std::size_t read(char* b, std::size_t c) override {
-        const std::size_t n = inner_.read(b, c);
-        v_.feed(reinterpret_cast<const unsigned char*>(b), n);
-        return n;
-      }
-      void restart() override { inner_.restart(); }
-      std::uint64_t taken() const override { return inner_.taken(); }
-
-     private:
-      ByteSource& inner_;
-      Utf8Validator& v_;
-    } validating(source, validator);
+    ValidatingSource validating(source, validator);
     result.totalLines = countLines(validating, buffer);
     if (!validator.valid()) {
       result.encoding = TextEncoding::Windows1251;
@@ -812,6 +833,13 @@ void checkOpened(const platform::InputFile& file, const std::string& path) {
   }
 }
 
+// A file that changed on every attempt to read it whole.
+FileReadError keptChanging(std::string_view path) {
+  return FileReadError(path,
+                       "файл менялся, пока его читали (его ещё записывают?); дождитесь, когда "
+                       "запись закончится, и откройте его снова");
+}
+
 // Every line of a file into a sink, read on a thread of its own beside
 // the passes of the main one.
 class EveryLineReader {
@@ -910,9 +938,7 @@ LoadedLines loadExportLines(const std::string& path, std::size_t maxLines,
       return result;
     }
   }
-  throw FileReadError(path,
-                      "файл менялся, пока его читали (его ещё записывают?); дождитесь, когда "
-                      "запись закончится, и откройте его снова");
+  throw keptChanging(path);
 }
 
 void rereadExportLines(const ExportSnapshot& snapshot, LineSink& sink) {
@@ -944,6 +970,101 @@ void rereadExportLines(const ExportSnapshot& snapshot, LineSink& sink) {
   if (lines != snapshot.totalLines || !(stateOf(file, path) == snapshot.state)) {
     throw changed();
   }
+}
+
+TextEncoding readExportLinesOnce(const std::string& path, RawLineSink& sink,
+                                 platform::FileState& state) {
+  if (path.empty()) {
+    throw FileReadError(path, "файл не выбран");
+  }
+  platform::InputFile file(platform::pathOf(path));
+  checkOpened(file, path);
+  constexpr int kAttempts = 3;
+  for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    const platform::FileState before = stateOf(file, path);
+    char start[3] = {};
+    FileSource probe(file, path, 0);
+    std::size_t markLength = 0;
+    const TextEncoding encoding =
+        encodingFromMark(std::string_view(start, probe.read(start, sizeof start)), markLength);
+    FileSource raw(file, path, markLength);
+    Utf8Validator validator;
+    ValidatingSource validating(raw, validator);
+    Utf16Source utf16(raw, encoding == TextEncoding::Utf16BE, path);
+    std::vector<char> buffer(raw.chunkSize());
+    bool readWhole = true;
+    try {
+      sink.begin();
+      std::size_t lines = 0;
+      if (isUtf16(encoding)) {
+        lines = splitLines(
+            utf16, [](std::size_t) { return true; },
+            [&](std::size_t i, std::string_view line) {
+              sink.line(i, line, RawLineSink::kNotInFile);
+            },
+            buffer, path);
+      } else {
+        ByteSource& source =
+            encoding == TextEncoding::Utf8 ? static_cast<ByteSource&>(validating) : raw;
+        lines = splitLines(
+            source, [](std::size_t) { return true; },
+            [&](std::size_t i, std::string_view line, std::uint64_t offset) {
+              sink.line(i, line, markLength + offset);
+            },
+            buffer, path);
+      }
+      if (lines == 0) {
+        throw FileReadError(path, "файл пуст, в нём нет ни одной строки");
+      }
+    } catch (const FileReadError&) {
+      readWhole = false;  // judged below: a file that changed is read again
+      if (stateOf(file, path) == before) {
+        throw;
+      }
+    }
+    if (readWhole && stateOf(file, path) == before && markLength + raw.taken() == before.size) {
+      state = before;
+      return encoding == TextEncoding::Utf8 && !validator.valid() ? TextEncoding::Windows1251
+                                                                  : encoding;
+    }
+  }
+  throw keptChanging(path);
+}
+
+std::string_view decodeLine(std::string_view line, TextEncoding encoding, std::string& scratch) {
+  return decodedLine(line, encoding, scratch, true);
+}
+
+LineKeeper::LineKeeper(std::string path, std::size_t totalLines, LineSink* every,
+                       std::size_t maxLines)
+    : path_(std::move(path)), every_(every) {
+  kept_.totalLines = totalLines;
+  kept_.thinningFactor = thinningFactorFor(totalLines, maxLines);
+  step_ = static_cast<std::size_t>(kept_.thinningFactor);
+  kept_.lines.reserve((totalLines + step_ - 1) / step_);
+  if (every_ != nullptr) {
+    every_->begin(totalLines);
+  }
+}
+
+void LineKeeper::line(std::string_view text) {
+  if (index_ % step_ == 0) {
+    bytes_ += text.size();
+    if (bytes_ > kMaxKeptBytes) {
+      tooMuchKept(path_);
+    }
+    kept_.lines.emplace_back(text);
+  }
+  if (every_ != nullptr) {
+    every_->line(index_, text);
+  }
+  ++index_;
+}
+
+LoadedLines LineKeeper::take(std::string sha256, const platform::FileState& state) {
+  kept_.sha256 = std::move(sha256);
+  kept_.snapshot = {path_, state, TextEncoding::Utf8, kept_.totalLines};
+  return std::move(kept_);
 }
 
 }  // namespace vexa

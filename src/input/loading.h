@@ -90,4 +90,52 @@ LoadedLines decodeExportLines(std::string_view bytes, std::string_view path = {}
 // is no longer the snapshot Open read.
 void rereadExportLines(const ExportSnapshot& snapshot, LineSink& sink);
 
+// Receives each line of an export read once, with where its bytes begin in
+// the file; kNotInFile for a UTF-16 file's lines, which come decoded.
+class RawLineSink {
+ public:
+  static constexpr std::uint64_t kNotInFile = UINT64_MAX;
+  virtual ~RawLineSink() = default;
+  // Before the first line; again when the file changed meanwhile and is
+  // read again.
+  virtual void begin() = 0;
+  virtual void line(std::size_t index, std::string_view text, std::uint64_t offset) = 0;
+};
+
+// Reads every line of the export at `path` once, in one pass, into `sink`:
+// a UTF-16 file's lines as UTF-8, any other's as their bytes stand, since
+// whether those are UTF-8 or Windows-1251 is told only once the whole file
+// is read. Returns that encoding, for decodeLine(), and sets `state` to the
+// file's state while it was read. Raises FileReadError as loadExportLines
+// does.
+TextEncoding readExportLinesOnce(const std::string& path, RawLineSink& sink,
+                                 platform::FileState& state);
+
+// A line that readExportLinesOnce gave, as UTF-8 (decoded into `scratch`
+// when it has to be).
+std::string_view decodeLine(std::string_view line, TextEncoding encoding, std::string& scratch);
+
+// What Open reads from an export written line by line (UTF-8, each line
+// followed by LF) when the number of its lines is known before the first:
+// the lines kept as a file of that many lines keeps them, and every line
+// for `every`, so that the export needs no reading once it is written.
+class LineKeeper {
+ public:
+  LineKeeper(std::string path, std::size_t totalLines, LineSink* every,
+             std::size_t maxLines = kMaxLines);
+  // The next line, the header line first, without its line end.
+  void line(std::string_view text);
+  // The lines kept, with the digest of the export's bytes and the state of
+  // its file once written.
+  LoadedLines take(std::string sha256, const platform::FileState& state);
+
+ private:
+  std::string path_;
+  LineSink* every_;
+  LoadedLines kept_;
+  std::size_t step_ = 1;
+  std::size_t index_ = 0;
+  std::size_t bytes_ = 0;
+};
+
 }  // namespace vexa

@@ -1,5 +1,6 @@
 // Export bytes → two downloads of one tag (the input cut in two, the first
-// line heading both) → the join, its checks, and Open of the joined export.
+// line heading both) → the join, its checks, and Open of the joined export,
+// whose lines as the join took them must be those read from its file.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string b = write(folder.path(), "tag-2.csv", second);
   JoinedExport joined;
   try {
-    joined = joinExports({a, b}, folder.path(), "tag-объединение.csv");
+    joined = joinExports({a, b}, folder.path(), "tag-объединение.csv", true);
   } catch (const std::exception&) {
     return 0;
   }
@@ -61,10 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (lines == 0) {
     fuzz::fail("the joined export has no header");
   }
+  try {
+    const LoadedLines read = loadExportLines(joined.path);
+    if (!joined.loaded || read.lines != joined.loaded->lines ||
+        read.sha256 != joined.loaded->sha256 || read.totalLines != joined.loaded->totalLines) {
+      fuzz::fail("the lines taken while joining differ from those of the joined file");
+    }
+  } catch (const FileReadError&) {
+  }
   testing::SilentWindow window;
   Session session;
   try {
-    openExport(joined.path, session, window);
+    openLoadedExport(*joined.loaded, joined.path, session, window, joined.readings);
   } catch (const std::exception&) {
   }
   return 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "input/readings.h"
 #include "platform/files.h"
 #include "support/temp_files.h"
 
@@ -127,6 +128,77 @@ TEST(Join, AnotherLayoutIsRefusedByNameAndUnreadableFilesAreLeftOut) {
     expected += climateLine(hour, "20.0") + "\n";
   }
   EXPECT_EQ(contentOf(joined.path), expected);
+}
+
+// What Open needs from the joined export is taken as the join writes it,
+// and it must be what Open reads from the written file: the same kept
+// lines, thinning, digest and readings, whatever the downloads' encodings.
+TEST(Join, WhatOpenTakesIsWhatOpenReadsFromTheJoinedFile) {
+  const auto utf16 = [](const std::string& ascii, bool bigEndian) {
+    std::string text = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii) {
+      text += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return text;
+  };
+  std::string many = kHeader + "\n";  // more lines than are kept: thinned
+  for (int i = 0; i < 40000; ++i) {
+    many += "2021-01-0" + std::to_string(3 + i / 86400) + "T" + std::to_string(10 + i / 3600) +
+            ":" + std::to_string(10 + i / 60 % 50) + ":" + std::to_string(10 + i % 50) + "+03:00," +
+            std::to_string(i % 300) + ".5,40,3\n";
+  }
+  const std::string paired = "Date,Time, \xC4\xE2\xE5\xF0\xFC\n";  // "Дверь" in Windows-1251
+  const struct {
+    const char* what;
+    std::vector<std::string> exports;
+    std::string header;  // as UTF-8
+  } cases[] = {
+      {"UTF-8, CR LF, with and without a byte-order mark",
+       {exportOf(0, 3), "\xEF\xBB\xBF" + exportOf(2, 6, "-1.25")},
+       kHeader},
+      {"UTF-16 of both byte orders",
+       {utf16(exportOf(0, 2), false), utf16(exportOf(1, 5), true)},
+       kHeader},
+      {"Windows-1251",
+       {paired + "01/02/2021,10:00:00,1\n", paired + "01/02/2021,11:00:00,0\n"},
+       "Date,Time, Дверь"},
+      {"thinned", {many, exportOf(0, 1)}, kHeader},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < c.exports.size(); ++i) {
+      files.push_back(dir.write("tag" + std::to_string(i) + ".csv", c.exports[i]));
+    }
+    TemporaryFolder folder;
+    const JoinedExport joined = joinExports(files, folder.path(), "tag-объединение.csv", true);
+    ASSERT_TRUE(joined.loaded && joined.readings);
+    EXPECT_EQ(joined.loaded->lines.front(), c.header);
+    ReadingCollector collector;
+    const LoadedLines read = loadExportLines(joined.path, kMaxLines, {}, &collector);
+    const ExportReadings readings = collector.finish();
+    EXPECT_EQ(joined.loaded->lines, read.lines);
+    EXPECT_EQ(joined.loaded->totalLines, read.totalLines);
+    EXPECT_EQ(joined.loaded->thinningFactor, read.thinningFactor);
+    EXPECT_EQ(joined.loaded->sha256, read.sha256);
+    EXPECT_TRUE(joined.loaded->snapshot.state == read.snapshot.state);
+    const ExportReadings& taken = *joined.readings;
+    EXPECT_EQ(taken.dataLines, readings.dataLines);
+    ASSERT_EQ(taken.times.size(), readings.times.size());
+    for (std::size_t t = 0; t < taken.times.size(); ++t) {
+      EXPECT_EQ(taken.times[t].seconds, readings.times[t].seconds);
+    }
+    ASSERT_EQ(taken.columns.size(), readings.columns.size());
+    for (std::size_t k = 0; k < taken.columns.size(); ++k) {
+      ASSERT_EQ(taken.columns[k].size(), readings.columns[k].size());
+      for (std::size_t i = 0; i < taken.columns[k].size(); ++i) {
+        const double a = taken.columns[k].value(i);
+        const double b = readings.columns[k].value(i);
+        EXPECT_TRUE(a == b || (a != a && b != b)) << k << ":" << i;
+      }
+    }
+  }
 }
 
 }  // namespace
