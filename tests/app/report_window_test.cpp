@@ -238,6 +238,17 @@ TEST_F(ReportWindowTest, ComparedTagsKeepTheirOwnLimits) {
   dialogs.answerFiles({warm, cold});
   dialogs.answerSeveral(1);
   form.Button1->click();
+  // Under the preview, a line a tag: its figures over the band, by its own
+  // limits, its verdict marked.
+  const PreviewData& shown = form.presenter().preview().data();
+  const auto lines = form.presenter().bandStatistics(shown.first, shown.last);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text,
+            "warm.csv: мин 25 · макс 25 · среднее 25 · выше 30: 0 раз, В норме · итог: В норме");
+  EXPECT_EQ(lines[1].text,
+            "cold.csv: мин -20 · макс -20 · среднее -20 · выше -25: 1 раз, 3 ч, Тревога · итог: "
+            "Тревога");
+  EXPECT_NE(lines[0].mark, lines[1].mark);
   form.Button2->click();
   EXPECT_EQ(lastMessage(), QString("Файл сохранен."));
   const auto parts = testing::readPackage(

@@ -528,6 +528,85 @@ void MainForm::loadLimits() {
   }
 }
 
+namespace {
+
+// The figures of measured series `s` of a summary of the band: its least,
+// greatest and mean reading, its gaps, and for each limit how many times
+// it went beyond, for how long in all, and the limit's verdict.
+std::string measuredFigures(const ReportSummary& summary, std::size_t s) {
+  const auto figure = [&](const std::string& name) -> std::optional<double> {
+    const SummaryRow* row = findRow(summary, name.c_str());
+    return row != nullptr ? row->values[s] : std::nullopt;
+  };
+  const auto text = [&](const std::string& name) -> std::string {
+    const SummaryRow* row = findRow(summary, name.c_str());
+    return row != nullptr ? row->texts[s].value_or("") : std::string();
+  };
+  std::string line;
+  if (figure("Показаний").value_or(0) == 0) {
+    line += "нет показаний";
+  } else {
+    line += "мин " + previewNumber(*figure("Минимум")) + " · макс " +
+            previewNumber(*figure("Максимум")) + " · среднее " +
+            previewNumber(std::round(*figure("Среднее по показаниям") * 100) / 100);
+  }
+  const int gaps = static_cast<int>(figure("Пропусков").value_or(0));
+  if (gaps > 0) {
+    line += " · пропусков " + std::to_string(gaps) + ", без данных " +
+            previewNumber(std::round(*figure("Без данных, ч") * 100) / 100) + " ч";
+  }
+  for (const bool high : {true, false}) {
+    const std::string side = high ? "Выше верхнего предела" : "Ниже нижнего предела";
+    const auto limit = figure(high ? "Верхний предел" : "Нижний предел");
+    if (!limit) {
+      continue;
+    }
+    const int count = static_cast<int>(figure(side + ": выходов").value_or(0));
+    line += std::string(" · ") + (high ? "выше " : "ниже ") + previewNumber(*limit) + ": " +
+            timesText(count);
+    if (count > 0) {
+      line += ", " + hoursText(std::llround(*figure(side + ": всего, ч") * 3600));
+    }
+    line += ", " + text(side + ": итог");
+  }
+  return line;
+}
+
+}  // namespace
+
+std::vector<StatisticsLine> MainForm::comparedStatistics(double start, double end) const {
+  const std::vector<SeriesPlace>& places = preview_.places();
+  if (comparedSessions_.size() != compared_.size()) {
+    return {
+        {"Сравнение тегов: показаний слишком много, чтобы считать под графиком; минимум, "
+         "максимум и время за пределами каждого тега — в сводке сравнения («Пуск»).",
+         std::nullopt}};
+  }
+  // A line a tag: its series of the quantity shown, summed up over the band
+  // with the tag's own limits (the first's, and a tag without its own, the
+  // form's), its verdict marked.
+  std::vector<StatisticsLine> lines;
+  for (std::size_t k = 0; k < comparedLines_.size() && k < places.size(); ++k) {
+    if (!places[k].shown) {
+      continue;
+    }
+    const auto [t, column] = comparedLines_[k];
+    const PreviewSeries& series = comparedPreviews_[t].series[column];
+    SummarySeries measured;
+    measured.key = keyOf(series);
+    measured.name = std::string(trimSpaces(series.name));
+    measured.column = column;
+    const ReportSummary summary = summarizeSeries(
+        comparedSessions_[t], {measured}, start, end,
+        comparedLimits_[t] ? *comparedLimits_[t] : limits_, gapMinutes_, SummaryDetail{false, 0});
+    lines.push_back({std::string(platform::fileNameOf(compared_[t])) + ": " +
+                         measuredFigures(summary, 0) +
+                         " · итог: " + std::string(verdictText(summary.verdict)),
+                     markOf(summary.verdict)});
+  }
+  return lines;
+}
+
 std::vector<StatisticsLine> MainForm::bandStatistics(double start, double end) const {
   const PreviewData& data = preview_.data();
   const std::vector<SeriesPlace>& places = preview_.places();
@@ -536,13 +615,7 @@ std::vector<StatisticsLine> MainForm::bandStatistics(double start, double end) c
     return lines;
   }
   if (!compared_.empty()) {
-    // The lines are the tags', the statistics of one export would be
-    // another's: each tag's figures are the comparison's («Пуск»).
-    lines.push_back(
-        {"Сравнение тегов: минимум, максимум и время за пределами каждого тега — в "
-         "сводке сравнения («Пуск»).",
-         std::nullopt});
-    return lines;
+    return comparedStatistics(start, end);
   }
   if (session.readings && !session.readings->held) {
     // Read again for every band, it would hold the window for seconds.
@@ -569,14 +642,6 @@ std::vector<StatisticsLine> MainForm::bandStatistics(double start, double end) c
     lines.push_back(
         {"Итог: " + std::string(verdictText(summary.verdict)), markOf(summary.verdict)});
   }
-  const auto figure = [&](const char* name, std::size_t s) -> std::optional<double> {
-    const SummaryRow* row = findRow(summary, name);
-    return row != nullptr ? row->values[s] : std::nullopt;
-  };
-  const auto text = [&](const std::string& name, std::size_t s) -> std::string {
-    const SummaryRow* row = findRow(summary, name);
-    return row != nullptr ? row->texts[s].value_or("") : std::string();
-  };
   const Seconds w0 = secondsOfSerial(start);
   const Seconds w1 = secondsOfSerial(end);
   std::size_t s = 0;
@@ -606,34 +671,7 @@ std::vector<StatisticsLine> MainForm::bandStatistics(double start, double end) c
       lines.push_back({line, std::nullopt});
       continue;
     }
-    if (figure("Показаний", s).value_or(0) == 0) {
-      line += "нет показаний";
-    } else {
-      line += "мин " + previewNumber(*figure("Минимум", s)) + " · макс " +
-              previewNumber(*figure("Максимум", s)) + " · среднее " +
-              previewNumber(std::round(*figure("Среднее по показаниям", s) * 100) / 100);
-    }
-    const int gaps = static_cast<int>(figure("Пропусков", s).value_or(0));
-    if (gaps > 0) {
-      line += " · пропусков " + std::to_string(gaps) + ", без данных " +
-              previewNumber(std::round(*figure("Без данных, ч", s) * 100) / 100) + " ч";
-    }
-    // Each limit: how many times the series went beyond it, for how long in
-    // all, and its verdict.
-    for (const bool high : {true, false}) {
-      const std::string side = high ? "Выше верхнего предела" : "Ниже нижнего предела";
-      const auto limit = figure(high ? "Верхний предел" : "Нижний предел", s);
-      if (!limit) {
-        continue;
-      }
-      const int count = static_cast<int>(figure((side + ": выходов").c_str(), s).value_or(0));
-      line += std::string(" · ") + (high ? "выше " : "ниже ") + previewNumber(*limit) + ": " +
-              timesText(count);
-      if (count > 0) {
-        line += ", " + hoursText(std::llround(*figure((side + ": всего, ч").c_str(), s) * 3600));
-      }
-      line += ", " + text(side + ": итог", s);
-    }
+    line += measuredFigures(summary, s);
     lines.push_back({line, std::nullopt});
     ++s;
   }
@@ -930,6 +968,9 @@ void MainForm::openFiles(const std::vector<std::string>& paths) {
 void MainForm::forgetSeveral() {
   several_.clear();
   comparedPreviews_.clear();
+  comparedSessions_.clear();
+  comparedLimits_.clear();
+  comparedLines_.clear();
   joinFolder_.reset();
   reportAs_.clear();
   joinFacts_ = {};
@@ -987,6 +1028,9 @@ void MainForm::openSeveralAs(const std::vector<std::string>& files, FormDialogs:
   QuietOpen quiet;
   std::vector<std::string> opened;
   std::vector<PreviewData> previews;
+  std::vector<Session> sessions;
+  std::vector<std::optional<std::map<std::string, Limits>>> limits;
+  std::size_t held = 0;  // the data lines of the readings held
   double from = 0;
   double to = 0;
   for (const std::string& file : files) {
@@ -1003,8 +1047,18 @@ void MainForm::openSeveralAs(const std::vector<std::string>& files, FormDialogs:
     }
     from = opened.empty() ? probe.OsMin1 : std::min(from, probe.OsMin1);
     to = opened.empty() ? probe.OsMax1 : std::max(to, probe.OsMax1);
-    opened.push_back(file);
     previews.push_back(previewOf(probe));
+    limits.push_back(opened.empty() ? std::nullopt
+                                    : ownLimits(std::string(platform::fileNameOf(file)), probe));
+    opened.push_back(file);
+    // The band's statistics need each tag's readings, not its lines.
+    probe.List.clear();
+    probe.List.shrink_to_fit();
+    held += probe.readings ? probe.readings->dataLines : 0;
+    sessions.push_back(std::move(probe));
+  }
+  if (held > kComparedHeldLines) {
+    sessions.clear();  // each tag's figures are then the comparison's
   }
   if (!left.empty()) {
     changed();
@@ -1023,6 +1077,8 @@ void MainForm::openSeveralAs(const std::vector<std::string>& files, FormDialogs:
   openNamed();
   compared_ = opened;
   comparedPreviews_ = std::move(previews);
+  comparedSessions_ = std::move(sessions);
+  comparedLimits_ = std::move(limits);
   setPickers(from, to);
   showComparedPreview();
 }
@@ -1040,6 +1096,7 @@ void MainForm::showComparedPreview() {
     }
   }
   PreviewData data;
+  comparedLines_.clear();
   for (std::size_t t = 0; t < comparedPreviews_.size(); ++t) {
     const PreviewData& tag = comparedPreviews_[t];
     const auto series = std::find_if(
@@ -1049,6 +1106,7 @@ void MainForm::showComparedPreview() {
       PreviewSeries line = *series;
       line.name = std::string(platform::fileNameOf(compared_[t]));
       data.series.push_back(std::move(line));
+      comparedLines_.emplace_back(t, static_cast<std::size_t>(series - tag.series.begin()));
     }
     data.first = t == 0 ? tag.first : std::min(data.first, tag.first);
     data.last = t == 0 ? tag.last : std::max(data.last, tag.last);

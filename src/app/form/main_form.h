@@ -242,6 +242,8 @@ class MainForm final : private OpenObserver, private StartObserver, private Repo
   std::vector<StatisticsLine> bandStatistics(double start, double end) const;
 
  private:
+  // The band statistics of several tags compared: a line each.
+  std::vector<StatisticsLine> comparedStatistics(double start, double end) const;
   ControlState& control(ControlId id) { return state_[id]; }
   void changed();  // the view shows the new state
   void setHeight(int outerHeight);
@@ -329,6 +331,14 @@ class MainForm final : private OpenObserver, private StartObserver, private Repo
   JoinFacts joinFacts_;
   std::vector<std::string> compared_;
   std::vector<PreviewData> comparedPreviews_;  // each tag's series, as Open reads them
+  // Each tag's readings (none when they are too many to hold) and its own
+  // limits, for the band's statistics; the preview line of each tag: its
+  // tag and series.
+  std::vector<Session> comparedSessions_;
+  std::vector<std::optional<std::map<std::string, Limits>>> comparedLimits_;
+  std::vector<std::pair<std::size_t, std::size_t>> comparedLines_;
+  // The data lines of all the tags' readings that the window holds at most.
+  static constexpr std::size_t kComparedHeldLines = 4'000'000;
   xl::AutomationServer* server_ = nullptr;
   Clock clock_ = localNow;
 };
