@@ -378,12 +378,11 @@ void forEachTime(const std::vector<Download>& downloads, const std::vector<Span>
   close();
 }
 
-// Takes the digest of pieces of the joined export and gives their lines to
-// what Open reads, on a thread of its own beside the one that writes them.
+// Gives the lines of pieces of the joined export to what Open reads, on a
+// thread of its own beside the one that writes them and takes their digest.
 class PieceReader {
  public:
-  PieceReader(LineKeeper& keeper, Sha256& hash)
-      : keeper_(keeper), hash_(hash), worker_([this] { run(); }) {}
+  explicit PieceReader(LineKeeper& keeper) : keeper_(keeper), worker_([this] { run(); }) {}
   ~PieceReader() {
     end();  // what stopped the reading no longer matters
   }
@@ -439,7 +438,6 @@ class PieceReader {
           queue_.pop_front();
         }
         room_.notify_one();
-        hash_.update(piece);
         for (std::size_t at = 0; at < piece.size();) {
           const std::size_t stop = piece.find('\n', at);
           keeper_.line(std::string_view(piece).substr(at, stop - at));
@@ -458,7 +456,6 @@ class PieceReader {
   }
 
   LineKeeper& keeper_;
-  Sha256& hash_;
   std::mutex mutex_;
   std::condition_variable ready_;
   std::condition_variable room_;
@@ -477,7 +474,7 @@ class JoinedWriter {
   JoinedWriter(const std::string& path, LineKeeper* keeper)
       : path_(path), out_(platform::pathOf(path), std::ios::binary | std::ios::trunc) {
     if (keeper != nullptr) {
-      reader_.emplace(*keeper, hash_);
+      reader_.emplace(*keeper);
     }
     piece_.reserve(kPiece + 4096);
   }
@@ -504,17 +501,17 @@ class JoinedWriter {
  private:
   static constexpr std::size_t kPiece = std::size_t{1} << 20;
   void flush() {
+    hash_.update(piece_);
     out_.write(piece_.data(), static_cast<std::streamsize>(piece_.size()));
     if (reader_) {
       reader_->give(piece_);
     } else {
-      hash_.update(piece_);
       piece_.clear();
     }
   }
   const std::string& path_;
   std::ofstream out_;
-  Sha256 hash_;  // before the reader that takes it, which goes first
+  Sha256 hash_;
   std::optional<PieceReader> reader_;
   std::string piece_;
 };
