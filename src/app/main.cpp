@@ -11,9 +11,11 @@
 #include "app/dialogs.h"
 #include "app/tform1.h"
 #include "app/tform2.h"
+#include "platform/files.h"
 #include "spreadsheet/engine.h"
 
 int main(int argc, char* argv[]) {
+  vexa::platform::reuseFreedMemory();
   vexa::RussianSystemLocale locale;
   QApplication application(argc, argv);
   locale.settle();

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 
 int main(int argc, char* argv[]) {
+  vexa::platform::reuseFreedMemory();
   vexa::platform::useUtf8Console();
   return vexa::cli::runCommandLine(vexa::platform::programArguments(argc, argv), std::cout,
                                    std::cerr);

@@ -154,6 +154,13 @@ void useUtf8Console();
 // sequence: what can be written now, the rest waiting for its next bytes.
 std::size_t completeUtf8Length(std::string_view bytes);
 
+// Keeps memory freed by the process for its next allocations instead of
+// handing it back to the system at once. A report allocates and frees
+// buffers of megabytes again and again (a sheet's XML, its packed form);
+// given back each time, every page of the next one is faulted in anew.
+// A program calls it first thing.
+void reuseFreedMemory();
+
 // This process's id, and whether the process with that id has ended (files
 // it left behind may then go).
 std::uint32_t currentProcess();

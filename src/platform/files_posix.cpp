@@ -1,5 +1,8 @@
 // The operating-system calls on Linux and other POSIX systems.
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
@@ -180,6 +183,15 @@ std::vector<std::string> programArguments(int argc, char* argv[]) {
 }
 
 void useUtf8Console() {}
+
+void reuseFreedMemory() {
+#if defined(__GLIBC__)
+  // Blocks up to 32 MB come from the heap, not from a mapping of their
+  // own, and up to 128 MB of free heap stays with the process.
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
+}
 
 std::uint32_t currentProcess() {
   return static_cast<std::uint32_t>(::getpid());

@@ -348,6 +348,10 @@ void useUtf8Console() {
   }
 }
 
+void reuseFreedMemory() {
+  // The Windows heap keeps what is freed for reuse itself.
+}
+
 std::uint32_t currentProcess() {
   return ::GetCurrentProcessId();
 }
